@@ -160,10 +160,14 @@ void DecodeWithOffsets(std::string_view body, Encoding encoding, WideText& text,
   offsets.push_back(n);
 }
 
-// Collects the stretches a scan keeps.
+// A space that the scan puts between two stretches, among the kept stretches.
+constexpr std::pair<std::size_t, std::size_t> kSpace{kInside, kInside};
+
+// Collects the stretches a scan keeps, and its spaces.
 class Stretches final : public StretchSink {
  public:
   void Keep(std::size_t begin, std::size_t end) override { kept.emplace_back(begin, end); }
+  void Separate() override { kept.push_back(kSpace); }
   std::vector<std::pair<std::size_t, std::size_t>> kept;
 };
 
@@ -277,17 +281,27 @@ int RunSimulate(const std::vector<std::string>& args, std::string& out, std::str
     ScanComments(command->Scan, selected, LanguageTable(command->Lang, command->Scan), stretches);
     kept.clear();
     if (selectionStart > 0) kept.emplace_back(0, selectionStart);
-    for (const auto& [b, e] : stretches.kept) kept.emplace_back(selectionStart + b, selectionStart + e);
+    for (const auto& [b, e] : stretches.kept) {
+      kept.push_back(std::pair(b, e) == kSpace ? kSpace : std::pair(selectionStart + b, selectionStart + e));
+    }
     if (selectionEnd < text.size()) kept.emplace_back(selectionEnd, text.size());
   }
   WideText expected;
-  for (const auto& [b, e] : kept) expected.append(text, b, e - b);
+  for (const auto& [b, e] : kept) {
+    if (std::pair(b, e) == kSpace) {
+      expected += u' ';
+    } else {
+      expected.append(text, b, e - b);
+    }
+  }
   if (expected != editor.Text()) {
     err += "kelvorat simulate: the editor's document is not what the action gives\n";
     return 1;
   }
   out.append(bom);
-  for (const auto& [b, e] : kept) out.append(body.substr(offsets[b], offsets[e] - offsets[b]));
+  for (const auto& [b, e] : kept) {
+    out.append(std::pair(b, e) == kSpace ? SpaceIn(form.encoding) : body.substr(offsets[b], offsets[e] - offsets[b]));
+  }
   return 0;
 }
 

@@ -107,6 +107,7 @@ class ByteStretches final : public StretchSink {
  public:
   ByteStretches(const char* base, ByteSink& out) : base_(base), out_(out) {}
   void Keep(std::size_t begin, std::size_t end) override { out_.Put(base_ + begin, end - begin); }
+  void Separate() override { out_.Put(" ", 1); }
 
  private:
   const char* base_;
@@ -116,13 +117,16 @@ class ByteStretches final : public StretchSink {
 // The same when every code unit is two bytes.
 class Utf16Stretches final : public StretchSink {
  public:
-  Utf16Stretches(const char* base, ByteSink& out) : base_(base), out_(out) {}
+  Utf16Stretches(const char* base, Encoding encoding, ByteSink& out)
+      : base_(base), space_(SpaceIn(encoding)), out_(out) {}
   void Keep(std::size_t begin, std::size_t end) override {
     out_.Put(base_ + 2 * begin, 2 * (end - begin));
   }
+  void Separate() override { out_.Put(space_.data(), space_.size()); }
 
  private:
   const char* base_;
+  std::string_view space_;
   ByteSink& out_;
 };
 
@@ -141,6 +145,8 @@ class MappedStretches final : public StretchSink {
     const std::size_t to = ByteAt(end);
     out_.Put(reinterpret_cast<const char*>(s_) + from, to - from);
   }
+  // UTF-8 and code page 932 write a space as ASCII does.
+  void Separate() override { out_.Put(" ", 1); }
 
  private:
   // Precondition: unit is at or after the last one asked for and starts a
@@ -214,7 +220,8 @@ bool Special(char ch, const TBraceTable& table) {
 // a word character or not as it is. Stretches found in it are then byte
 // offsets of the text itself. Only bytes that change are written, so the
 // pages of a copy-on-write mapping that hold only ASCII stay shared.
-// Answers false when the table leaves no such ASCII characters.
+// Answers false when the table leaves no such ASCII characters, or when a
+// one-byte character meets a table with raw strings.
 bool Cp932Shadow(std::string_view text, const TBraceTable& table, char* shadow) {
   char word = 0;
   char other = 0;
@@ -231,6 +238,10 @@ bool Cp932Shadow(std::string_view text, const TBraceTable& table, char* shadow) 
     }
   }
   if (word == 0 || other == 0) return false;
+  // A raw string's delimiter may hold any ASCII graphic character but no
+  // other: a one-byte character written as ASCII could make one.
+  const bool rawStrings = std::any_of(table.begin(), table.end(),
+                                      [](const TBraceInfo& row) { return row.Opener == OpenerKind::RawString; });
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
@@ -256,6 +267,7 @@ bool Cp932Shadow(std::string_view text, const TBraceTable& table, char* shadow) 
         shadow[i + 1] = static_cast<char>(isWord ? 0x80 : 0xA0);
         i += 2;
       } else {
+        if (rawStrings) return false;
         shadow[i] = IsIdentifierUnit(single) ? word : other;
         ++i;
       }
@@ -301,6 +313,16 @@ std::optional<Encoding> ParseEncoding(std::string_view name) {
     return Encoding::Cp932;
   }
   return std::nullopt;
+}
+
+std::string_view SpaceIn(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::Utf16LE: return std::string_view(" \0", 2);
+    case Encoding::Utf16BE: return std::string_view("\0 ", 2);
+    case Encoding::Utf8:
+    case Encoding::Cp932: break;
+  }
+  return " ";
 }
 
 std::string_view EncodingName(Encoding encoding) {
@@ -356,7 +378,7 @@ void TransformBytes(std::string_view bytes, const TextForm& form, Language langu
       return;
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
-      Utf16Stretches mapped(text.data(), out);
+      Utf16Stretches mapped(text.data(), form.encoding, out);
       const std::size_t units = text.size() / 2;
       const bool native = (form.encoding == Encoding::Utf16LE) == (std::endian::native == std::endian::little);
       if (native && reinterpret_cast<std::uintptr_t>(text.data()) % alignof(char16_t) == 0) {

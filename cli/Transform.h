@@ -22,6 +22,9 @@ enum class Encoding : std::uint8_t { Utf8, Utf16LE, Utf16BE, Cp932 };
 std::optional<Encoding> ParseEncoding(std::string_view name);
 std::string_view EncodingName(Encoding encoding);
 
+// One space in an encoding's bytes.
+std::string_view SpaceIn(Encoding encoding);
+
 struct TextForm {
   Encoding encoding = Encoding::Utf8;
   std::size_t bomLength = 0;  // the BOM's bytes, copied out as they are and not scanned

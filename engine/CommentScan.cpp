@@ -1,5 +1,6 @@
 #include "engine/CommentScan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct UnitTraits<char16_t> {
   static bool IdentifierAt(const char16_t* t, std::size_t n, std::size_t e) noexcept {
     return e < n && IsIdentifierUnit(t[e]);
   }
+  // The character that ends right before c, and the one that begins at e,
+  // as JoinsAsToken reads them. Precondition: c > 0, e < n.
+  static char16_t Before(const char16_t* t, std::size_t c) noexcept { return t[c - 1]; }
+  static char16_t At(const char16_t* t, std::size_t, std::size_t e) noexcept { return t[e]; }
 };
 
 // UTF-8 bytes. Every delimiter is ASCII here (see Utf8Eligible), and a byte
@@ -54,6 +59,16 @@ struct UnitTraits<unsigned char> {
     if (b == 0xE3 && e + 2 < n && t[e + 1] == 0x80 && t[e + 2] == 0x80) return false;
     return true;
   }
+  // Beyond ASCII, U+0080 stands for an identifier character and U+00A0 for
+  // any other.
+  static char16_t Before(const unsigned char* t, std::size_t c) noexcept {
+    if (t[c - 1] < 0x80) return t[c - 1];
+    return IdentifierBefore(t, c) ? char16_t{0x80} : char16_t{0xA0};
+  }
+  static char16_t At(const unsigned char* t, std::size_t n, std::size_t e) noexcept {
+    if (t[e] < 0x80) return t[e];
+    return IdentifierAt(t, n, e) ? char16_t{0x80} : char16_t{0xA0};
+  }
 };
 
 WideText Folded(WideView s) {
@@ -71,6 +86,22 @@ bool MatchesAt(const Unit* text, std::size_t n, std::size_t at, const WideText& 
   for (std::size_t k = 0; k < m; ++k) {
     const Unit u = text[at + k];
     if (u != pattern[k] && UnitTraits<Unit>::Fold(u) != folded[k]) return false;
+  }
+  return true;
+}
+
+// Whether `pattern` stands at `at`, ASCII letters in either case (HTML
+// names: "<ſcript" is no script tag).
+template <class Unit>
+bool MatchesAtAscii(const Unit* text, std::size_t n, std::size_t at, const WideText& pattern) {
+  const std::size_t m = pattern.size();
+  if (m == 0 || m > n - at) return false;
+  for (std::size_t k = 0; k < m; ++k) {
+    Unit u = text[at + k];
+    if (u >= u'A' && u <= u'Z') u = static_cast<Unit>(u + 0x20);
+    char16_t w = pattern[k];
+    if (w >= u'A' && w <= u'Z') w = static_cast<char16_t>(w + 0x20);
+    if (u != w) return false;
   }
   return true;
 }
@@ -100,10 +131,32 @@ bool Utf8Eligible(const TBraceTable& table) {
     }
     return true;
   };
+  auto plain = [](WideView s) {
+    return std::all_of(s.begin(), s.end(), [](char16_t u) { return u < 0x80; });
+  };
   for (const TBraceInfo& e : table) {
-    if (e.Opener != OpenerKind::LineBreak && !ascii(e.StartBrace)) return false;
-    if ((e.Closer == CloserKind::Text || e.Closer == CloserKind::TextWithEscapes) && !ascii(e.EndBrace)) {
-      return false;
+    switch (e.Opener) {
+      case OpenerKind::LineBreak:
+      case OpenerKind::RawString:
+      case OpenerKind::QuoteRun:
+        break;
+      case OpenerKind::Element:  // matched in ASCII letter case only
+        if (!plain(e.StartBrace)) return false;
+        break;
+      case OpenerKind::Text:
+      case OpenerKind::WholeWord:
+        if (!ascii(e.StartBrace)) return false;
+        break;
+    }
+    switch (e.Closer) {
+      case CloserKind::RawString:
+      case CloserKind::QuoteRun:
+        break;
+      case CloserKind::Element:
+        if (!plain(e.EndBrace)) return false;
+        break;
+      default:
+        if (!ascii(e.EndBrace)) return false;
     }
   }
   return true;
@@ -131,6 +184,12 @@ class ScanPlan {
       if (info.Opener == OpenerKind::LineBreak) {
         AddStart(u'\r', bit);
         AddStart(u'\n', bit);
+      } else if (info.Opener == OpenerKind::RawString) {
+        AddStart(u'R', bit);  // as written: r"( is no raw string
+      } else if (info.Opener == OpenerKind::QuoteRun) {
+        AddStart(u'"', bit);
+      } else if (info.Opener == OpenerKind::Element) {
+        AddAsciiCases(info.StartBrace, [&](Unit u) { AddStart(u, bit); });
       } else if (!info.StartBrace.empty()) {
         ForEachCaseVariant<Unit>(info.StartBrace[0], [&](Unit u) { AddStart(u, bit); });
       }
@@ -138,16 +197,30 @@ class ScanPlan {
         case CloserKind::None:
           break;
         case CloserKind::EndOfLine:
-          e.closerStarts.Add(static_cast<Unit>(u'\r'));
-          e.closerStarts.Add(static_cast<Unit>(u'\n'));
+        case CloserKind::SplicedEndOfLine:
+          AddLineBreaks(e.closerStarts);
           break;
+        case CloserKind::RawString:
+          e.closerStarts.Add(static_cast<Unit>(u')'));
+          break;
+        case CloserKind::QuoteRun:
+          e.closerStarts.Add(static_cast<Unit>(u'"'));
+          break;
+        case CloserKind::TextWithEscapesOnLine:
+          AddLineBreaks(e.closerStarts);
+          [[fallthrough]];
         case CloserKind::TextWithEscapes:
           e.closerStarts.Add(static_cast<Unit>(u'\\'));
+          AddFirstOf(info.EndBrace, e.closerStarts);
+          break;
+        case CloserKind::TextOnLine:
+          AddLineBreaks(e.closerStarts);
           [[fallthrough]];
         case CloserKind::Text:
-          if (!info.EndBrace.empty()) {
-            ForEachCaseVariant<Unit>(info.EndBrace[0], [&](Unit u) { e.closerStarts.Add(u); });
-          }
+          AddFirstOf(info.EndBrace, e.closerStarts);
+          break;
+        case CloserKind::Element:
+          AddAsciiCases(info.EndBrace, [&](Unit u) { e.closerStarts.Add(u); });
           break;
       }
       entries_.push_back(std::move(e));
@@ -169,6 +242,23 @@ class ScanPlan {
   }
 
  private:
+  static void AddLineBreaks(BasicUnitSet<Unit>& set) {
+    set.Add(static_cast<Unit>(u'\r'));
+    set.Add(static_cast<Unit>(u'\n'));
+  }
+  // The first code unit of an HTML name, in either ASCII letter case.
+  template <class Add>
+  static void AddAsciiCases(const WideText& delimiter, Add add) {
+    if (delimiter.empty()) return;
+    const char16_t u = delimiter[0];
+    add(static_cast<Unit>(u));
+    if (u >= u'a' && u <= u'z') add(static_cast<Unit>(u - 0x20));
+    if (u >= u'A' && u <= u'Z') add(static_cast<Unit>(u + 0x20));
+  }
+  static void AddFirstOf(const WideText& delimiter, BasicUnitSet<Unit>& set) {
+    if (!delimiter.empty()) ForEachCaseVariant<Unit>(delimiter[0], [&](Unit u) { set.Add(u); });
+  }
+
   void AddStart(Unit u, std::uint64_t bit) {
     if (!openerStarts_.TryAdd(u)) {
       fits_ = false;
@@ -198,6 +288,10 @@ struct Match {
   std::size_t pos = kNone;
   std::size_t length = 0;
   std::size_t entry = 0;
+  // What the closer depends on: a raw string's delimiter (where it starts and
+  // its length), or the length of a run of double quotes.
+  std::size_t delimiter = 0;
+  std::size_t delimiterLength = 0;
 };
 
 template <class Unit>
@@ -211,32 +305,33 @@ class Scanner {
     for (;;) {
       const Match m = FindOpener(cur);
       if (m.pos == kNone) {
-        Keep(cur, n_);
+        KeepApart(cur, n_);
         break;
       }
       const PlanEntry<Unit>& e = plan_.Entry(m.entry);
       const TBraceInfo& info = *e.info;
       if (!info.IsComment) {
-        Keep(cur, m.pos + m.length);
+        KeepApart(cur, m.pos + m.length);
         cur = m.pos + m.length;
         if (info.Closer == CloserKind::None) continue;
         std::size_t closerLength = 0;
-        const std::size_t q = FindCloser(e, cur, closerLength);
+        const std::size_t q = FindCloser(e, m, cur, closerLength);
         if (q == kNone) {
-          Keep(cur, n_);
+          KeepApart(cur, n_);
           break;
         }
-        Keep(cur, q + closerLength);
+        KeepApart(cur, q + closerLength);
         cur = q + closerLength;
       } else {
-        Keep(cur, m.pos);
+        KeepApart(cur, m.pos);
         cur = m.pos + m.length;
         if (info.Closer == CloserKind::None) continue;
         std::size_t closerLength = 0;
-        const std::size_t q = FindCloser(e, cur, closerLength);
+        const std::size_t q = FindCloser(e, m, cur, closerLength);
         if (q == kNone) break;  // an unclosed comment runs to the end
         // A line comment leaves its line break, which goes out with what follows.
-        cur = info.Closer == CloserKind::EndOfLine ? q : q + closerLength;
+        cur = IsLineEnd(info.Closer) ? q : q + closerLength;
+        if (info.KeepsTokensApart) gap_ = true;
       }
     }
     Flush();
@@ -253,8 +348,11 @@ class Scanner {
       if (!info.IsComment) {
         if (info.Closer == CloserKind::None) continue;
         std::size_t closerLength = 0;
-        const std::size_t q = FindCloser(e, cur, closerLength);
-        if (q == kNone) break;  // nothing after an unclosed protected region counts
+        const std::size_t q = FindCloser(e, m, cur, closerLength);
+        // The region's text is dropped but its line breaks stay, so that what
+        // follows keeps its line; nothing after an unclosed region counts.
+        KeepLineBreaks(cur, q == kNone ? n_ : q);
+        if (q == kNone) break;
         cur = q + closerLength;
         continue;
       }
@@ -263,19 +361,24 @@ class Scanner {
         continue;
       }
       std::size_t closerLength = 0;
-      const std::size_t q = FindCloser(e, cur, closerLength);
+      const std::size_t q = FindCloser(e, m, cur, closerLength);
       if (q == kNone) {
         Keep(m.pos, n_);
         break;
       }
       // A line comment stops before its line break; the line-break row copies it.
-      cur = info.Closer == CloserKind::EndOfLine ? q : q + closerLength;
+      cur = IsLineEnd(info.Closer) ? q : q + closerLength;
       Keep(m.pos, cur);
     }
     Flush();
   }
 
  private:
+  static bool IsLineEnd(CloserKind k) {
+    return k == CloserKind::EndOfLine || k == CloserKind::SplicedEndOfLine;
+  }
+  static bool IsBreak(Unit u) { return u == u'\r' || u == u'\n'; }
+
   Match FindOpener(std::size_t from) const {
     const BasicUnitSet<Unit>& starts = plan_.OpenerStarts();
     const Unit* const last = t_ + n_;
@@ -286,35 +389,80 @@ class Scanner {
       const auto c = static_cast<std::size_t>(p - t_);
       for (std::uint64_t mask = plan_.EntriesStartingWith(*p); mask != 0; mask &= mask - 1) {
         const auto i = static_cast<std::size_t>(__builtin_ctzll(mask));
-        const std::size_t length = OpenerLengthAt(plan_.Entry(i), c);
-        if (length != 0) return Match{c, length, i};
+        Match m{c, 0, i, 0, 0};
+        if (OpenerAt(plan_.Entry(i), m)) return m;
       }
       ++p;
     }
   }
 
-  // The length of the entry's opener at c, or 0 where it does not count.
-  std::size_t OpenerLengthAt(const PlanEntry<Unit>& e, std::size_t c) const {
+  // Whether the entry's opener counts at m.pos; if so, its length and what
+  // its closer depends on go into m.
+  bool OpenerAt(const PlanEntry<Unit>& e, Match& m) const {
     const TBraceInfo& info = *e.info;
+    const std::size_t c = m.pos;
     switch (info.Opener) {
       case OpenerKind::LineBreak:
-        if (t_[c] == u'\r') return (c + 1 < n_ && t_[c + 1] == u'\n') ? 2 : 1;
-        return t_[c] == u'\n' ? 1 : 0;
+        if (t_[c] == u'\r') {
+          m.length = (c + 1 < n_ && t_[c + 1] == u'\n') ? 2 : 1;
+        } else {
+          m.length = t_[c] == u'\n' ? 1 : 0;
+        }
+        return m.length != 0;
       case OpenerKind::Text:
-        return MatchesAt(t_, n_, c, info.StartBrace, e.foldedOpener) ? info.StartBrace.size() : 0;
-      case OpenerKind::WholeWord: {
-        const std::size_t m = info.StartBrace.size();
-        if (!MatchesAt(t_, n_, c, info.StartBrace, e.foldedOpener)) return 0;
-        if (UnitTraits<Unit>::IdentifierBefore(t_, c)) return 0;
-        if (UnitTraits<Unit>::IdentifierAt(t_, n_, c + m)) return 0;
-        return m;
+        m.length = info.StartBrace.size();
+        return MatchesAt(t_, n_, c, info.StartBrace, e.foldedOpener);
+      case OpenerKind::WholeWord:
+        m.length = info.StartBrace.size();
+        return MatchesAt(t_, n_, c, info.StartBrace, e.foldedOpener) &&
+               !UnitTraits<Unit>::IdentifierBefore(t_, c) &&
+               !UnitTraits<Unit>::IdentifierAt(t_, n_, c + m.length);
+      case OpenerKind::Element:
+        m.length = info.StartBrace.size();
+        return MatchesAtAscii(t_, n_, c, info.StartBrace) && c + m.length < n_ &&
+               t_[c + m.length] < 0x80 && EndsTagName(static_cast<char16_t>(t_[c + m.length]));
+      case OpenerKind::QuoteRun: {
+        std::size_t k = c;
+        while (k < n_ && t_[k] == u'"') ++k;
+        m.length = k - c;
+        m.delimiterLength = m.length;
+        return m.length >= 3;
       }
+      case OpenerKind::RawString:
+        return RawOpenerAt(m);
     }
-    return 0;
+    return false;
   }
 
-  // The position of the entry's closer from `from` on, or kNone.
-  std::size_t FindCloser(const PlanEntry<Unit>& e, std::size_t from, std::size_t& length) const {
+  // R"d( at m.pos, after its optional prefix, with nothing of an identifier
+  // right before it.
+  bool RawOpenerAt(Match& m) const {
+    const std::size_t c = m.pos;
+    if (t_[c] != u'R' || c + 1 >= n_ || t_[c + 1] != u'"') return false;
+    std::size_t start = c;
+    if (c >= 2 && t_[c - 2] == u'u' && t_[c - 1] == u'8') {
+      start = c - 2;
+    } else if (c >= 1 && (t_[c - 1] == u'u' || t_[c - 1] == u'U' || t_[c - 1] == u'L')) {
+      start = c - 1;
+    }
+    if (UnitTraits<Unit>::IdentifierBefore(t_, start)) return false;
+    const std::size_t d = c + 2;
+    std::size_t k = d;
+    while (k < n_ && k - d <= kMaxRawDelimiter && t_[k] < 0x80 &&
+           IsRawDelimiterUnit(static_cast<char16_t>(t_[k]))) {
+      ++k;
+    }
+    if (k >= n_ || k - d > kMaxRawDelimiter || t_[k] != u'(') return false;
+    m.delimiter = d;
+    m.delimiterLength = k - d;
+    m.length = k + 1 - c;
+    return true;
+  }
+
+  // The position of the entry's closer from `from` on, or kNone; its length
+  // in `length` (0 for a region that ends before a line break).
+  std::size_t FindCloser(const PlanEntry<Unit>& e, const Match& m, std::size_t from,
+                         std::size_t& length) const {
     const TBraceInfo& info = *e.info;
     const Unit* const last = t_ + n_;
     const Unit* p = t_ + from;
@@ -326,6 +474,34 @@ class Scanner {
         case CloserKind::EndOfLine:
           length = 0;
           return c;
+        case CloserKind::SplicedEndOfLine: {
+          std::size_t k = c;
+          while (k > from && t_[k - 1] < 0x80 && IsSpliceSpace(static_cast<char16_t>(t_[k - 1]))) --k;
+          if (k > from && t_[k - 1] == u'\\') {
+            p += BreakLength(c);
+            continue;
+          }
+          length = 0;
+          return c;
+        }
+        case CloserKind::TextWithEscapesOnLine:
+        case CloserKind::TextOnLine:
+          if (IsBreak(*p)) {
+            length = 0;
+            return c;
+          }
+          if (*p == u'\\' && info.Closer == CloserKind::TextWithEscapesOnLine) {
+            const std::size_t next = c + EscapeLength(c);
+            if (next >= n_) return kNone;
+            p = t_ + next;
+            continue;
+          }
+          if (MatchesAt(t_, n_, c, info.EndBrace, e.foldedCloser)) {
+            length = info.EndBrace.size();
+            return c;
+          }
+          ++p;
+          continue;
         case CloserKind::TextWithEscapes:
           if (*p == u'\\') {
             // The escaped code unit is stepped over, whatever it is. In UTF-8
@@ -343,10 +519,83 @@ class Scanner {
           }
           ++p;
           continue;
+        case CloserKind::Element:
+          if (MatchesAtAscii(t_, n_, c, info.EndBrace) && c + info.EndBrace.size() < n_ &&
+              t_[c + info.EndBrace.size()] < 0x80 &&
+              EndsTagName(static_cast<char16_t>(t_[c + info.EndBrace.size()]))) {
+            length = info.EndBrace.size();
+            return c;
+          }
+          ++p;
+          continue;
+        case CloserKind::RawString: {
+          const std::size_t d = m.delimiterLength;
+          if (n_ - c >= d + 2 && t_[c + 1 + d] == u'"' &&
+              std::equal(t_ + m.delimiter, t_ + m.delimiter + d, t_ + c + 1)) {
+            length = d + 2;
+            return c;
+          }
+          ++p;
+          continue;
+        }
+        case CloserKind::QuoteRun: {
+          // A whole run is passed at once, so that runs shorter than the
+          // opener's cost their length and no more.
+          const Unit* k = p;
+          while (k < last && *k == u'"') ++k;
+          if (static_cast<std::size_t>(k - p) >= m.delimiterLength) {
+            length = m.delimiterLength;
+            return c;
+          }
+          p = k;
+          continue;
+        }
         case CloserKind::None:
           return kNone;
       }
     }
+  }
+
+  // 2 at CR LF, else 1. Precondition: a line break stands at c.
+  std::size_t BreakLength(std::size_t c) const {
+    return (t_[c] == u'\r' && c + 1 < n_ && t_[c + 1] == u'\n') ? 2 : 1;
+  }
+
+  // What a backslash at c takes: itself and the code unit it escapes, or,
+  // where only spaces and tabs stand between it and a line break, the break
+  // too (a line splice).
+  std::size_t EscapeLength(std::size_t c) const {
+    std::size_t k = c + 1;
+    while (k < n_ && t_[k] < 0x80 && IsSpliceSpace(static_cast<char16_t>(t_[k]))) ++k;
+    if (k < n_ && IsBreak(t_[k])) return k + BreakLength(k) - c;
+    return 2;
+  }
+
+  // Each line break in [begin, end), for extraction.
+  void KeepLineBreaks(std::size_t begin, std::size_t end) {
+    const Unit* const last = t_ + end;
+    for (const Unit* p = t_ + begin;;) {
+      p = lineBreaks_.FindIn(p, last);
+      if (p == last) return;
+      const auto c = static_cast<std::size_t>(p - t_);
+      Keep(c, c + 1);
+      ++p;
+    }
+  }
+
+  // Keep, for deletion: where a deleted comment would let the characters on
+  // either side read as one token, one space goes between them.
+  void KeepApart(std::size_t begin, std::size_t end) {
+    if (begin >= end) return;
+    if (gap_) {
+      gap_ = false;
+      if (pendingEnd_ > 0 && JoinsAsToken(UnitTraits<Unit>::Before(t_, pendingEnd_),
+                                          UnitTraits<Unit>::At(t_, n_, begin))) {
+        Flush();
+        sink_.Separate();
+      }
+    }
+    Keep(begin, end);
   }
 
   void Keep(std::size_t begin, std::size_t end) {
@@ -365,12 +614,21 @@ class Scanner {
     pendingBegin_ = pendingEnd_;
   }
 
+  static BasicUnitSet<Unit> LineBreakSet() {
+    BasicUnitSet<Unit> set;
+    set.Add(static_cast<Unit>(u'\r'));
+    set.Add(static_cast<Unit>(u'\n'));
+    return set;
+  }
+
   const Unit* t_;
   std::size_t n_;
   const ScanPlan<Unit>& plan_;
   StretchSink& sink_;
+  const BasicUnitSet<Unit> lineBreaks_ = LineBreakSet();
   std::size_t pendingBegin_ = 0;
   std::size_t pendingEnd_ = 0;
+  bool gap_ = false;  // a comment that keeps tokens apart was deleted since the last stretch
 };
 
 // Answers false, having sent nothing, when the table does not fit the plan.
@@ -394,6 +652,7 @@ class TextSink final : public StretchSink {
   void Keep(std::size_t begin, std::size_t end) override {
     out_.append(text_.data() + begin, end - begin);
   }
+  void Separate() override { out_.push_back(u' '); }
 
  private:
   WideView text_;

@@ -2,9 +2,12 @@
 //
 // Deletion keeps everything but the comments; protected regions are copied
 // whole, and a line comment loses its text but not the line break after it.
-// Extraction keeps only the comments, each with its delimiters, and what the
-// table's line-break row copies. Both outputs are a sequence of stretches of
-// the input in order, so the output is never longer than the input.
+// A deleted comment between two characters that would otherwise read as one
+// token leaves one space. Extraction keeps only the comments, each with its
+// delimiters, the line breaks inside protected regions, and what the table's
+// line-break row copies. Both outputs are a sequence of stretches of the
+// input in order (and, in a deletion, single spaces where comments stood), so
+// the output is never longer than the input.
 //
 // The scan finds, at each step, the earliest opener of any entry (the earlier
 // entry at equal positions) in one forward pass over the text, and each closer
@@ -23,10 +26,12 @@ enum class ScanKind : std::uint8_t { Delete, Extract };
 
 // Receives the stretches of the input that the output keeps, as 0-based
 // half-open ranges [begin, end), in order, never empty; adjacent stretches
-// arrive merged into one.
+// arrive merged into one. Between two stretches of a deletion, Separate asks
+// for one space, where a deleted comment would otherwise join two tokens.
 class StretchSink {
  public:
   virtual void Keep(std::size_t begin, std::size_t end) = 0;
+  virtual void Separate() = 0;
 
  protected:
   ~StretchSink() = default;

@@ -8,11 +8,23 @@ std::int32_t LengthOf(WideView s) {
                                                           : static_cast<std::int32_t>(s.size());
 }
 
+bool IsBreak(char16_t u) { return u == u'\r' || u == u'\n'; }
+
+// 1 at a lone CR or LF, 2 at CR LF. Precondition: a line break stands at I.
+std::int32_t BreakLength(WideView Text, std::int32_t I) {
+  return Text[static_cast<std::size_t>(I - 1)] == u'\r' && I < LengthOf(Text) &&
+                 Text[static_cast<std::size_t>(I)] == u'\n'
+             ? 2
+             : 1;
+}
+
 // The first position from Start at which Entry's region ends, 0 if none; its
-// length in Length.
+// length in Length. The region's opener stands at OpenerPos and is
+// OpenerLength code units long.
 std::int32_t CloserPosFrom(const TBraceInfo& Entry, WideView Text, std::int32_t Start,
-                           std::int32_t& Length) {
+                           std::int32_t OpenerPos, std::int32_t OpenerLen, std::int32_t& Length) {
   const std::int32_t n = LengthOf(Text);
+  auto at = [&](std::int32_t i) { return Text[static_cast<std::size_t>(i - 1)]; };
   switch (Entry.Closer) {
     case CloserKind::None:
       return 0;
@@ -23,7 +35,7 @@ std::int32_t CloserPosFrom(const TBraceInfo& Entry, WideView Text, std::int32_t 
       Length = LengthOf(Entry.EndBrace);
       if (Length == 0) return 0;
       for (std::int32_t i = Start; i >= 1 && i <= n;) {
-        if (Text[static_cast<std::size_t>(i - 1)] == u'\\') {
+        if (at(i) == u'\\') {
           i += 2;
         } else if (i <= n - Length + 1 && CompareSubStr(Text, Entry.EndBrace, i, 1, Length, true)) {
           return i;
@@ -33,50 +45,121 @@ std::int32_t CloserPosFrom(const TBraceInfo& Entry, WideView Text, std::int32_t 
       }
       return 0;
     }
-    case CloserKind::EndOfLine: {
+    case CloserKind::EndOfLine:
+    case CloserKind::SplicedEndOfLine:
       Length = 0;
-      const std::int32_t cr = PosFrom(u"\r", Text, Start, kThroughEnd, true);
-      const std::int32_t lf = PosFrom(u"\n", Text, Start, kThroughEnd, true);
-      if (cr == 0) return lf;
-      if (lf == 0) return cr;
-      return cr < lf ? cr : lf;
+      for (std::int32_t i = Start; i >= 1 && i <= n; ++i) {
+        if (!IsBreak(at(i))) continue;
+        if (Entry.Closer == CloserKind::SplicedEndOfLine) {
+          // A backslash, perhaps with spaces after it, splices this break.
+          std::int32_t k = i - 1;
+          while (k >= Start && IsSpliceSpace(at(k))) --k;
+          if (k >= Start && at(k) == u'\\') {
+            i += BreakLength(Text, i) - 1;
+            continue;
+          }
+        }
+        return i;
+      }
+      return 0;
+    case CloserKind::TextOnLine:
+    case CloserKind::TextWithEscapesOnLine: {
+      const bool escapes = Entry.Closer == CloserKind::TextWithEscapesOnLine;
+      const std::int32_t m = LengthOf(Entry.EndBrace);
+      for (std::int32_t i = Start; i >= 1 && i <= n;) {
+        if (IsBreak(at(i))) {
+          Length = 0;
+          return i;
+        }
+        if (escapes && at(i) == u'\\') {
+          std::int32_t k = i + 1;
+          while (k <= n && IsSpliceSpace(at(k))) ++k;
+          i = k <= n && IsBreak(at(k)) ? k + BreakLength(Text, k) : i + 2;
+          continue;
+        }
+        if (i <= n - m + 1 && CompareSubStr(Text, Entry.EndBrace, i, 1, m, true)) {
+          Length = m;
+          return i;
+        }
+        ++i;
+      }
+      return 0;
+    }
+    case CloserKind::RawString: {
+      // ) d " with the opener's d, as written.
+      WideText closer(u")");
+      closer.append(Text.substr(static_cast<std::size_t>(OpenerPos + 1), static_cast<std::size_t>(OpenerLen - 3)));
+      closer += u'"';
+      Length = LengthOf(closer);
+      return PosFrom(closer, Text, Start, kThroughEnd, false);
+    }
+    case CloserKind::QuoteRun: {
+      const WideText closer(static_cast<std::size_t>(OpenerLen), u'"');
+      Length = OpenerLen;
+      return PosFrom(closer, Text, Start, kThroughEnd, false);
+    }
+    case CloserKind::Element: {
+      Length = LengthOf(Entry.EndBrace);
+      std::int32_t p = AsciiPosFrom(Entry.EndBrace, Text, Start);
+      while (p > 0 && !(p + Length <= n && EndsTagName(at(p + Length)))) p = AsciiPosFrom(Entry.EndBrace, Text, p + 1);
+      return p;
     }
   }
   return 0;
 }
 
-// Copy(From, To) keeps the 1-based stretch From..To of the text.
-template <class Copy>
-void DeleteSteps(WideView Text, const TBraceTable& Table, Copy copy) {
+bool EndsAtLineBreak(CloserKind k) { return k == CloserKind::EndOfLine || k == CloserKind::SplicedEndOfLine; }
+
+// Copy(From, To) keeps the 1-based stretch From..To of the text; Separate()
+// puts one space between two kept stretches.
+template <class Copy, class Separate>
+void DeleteSteps(WideView Text, const TBraceTable& Table, Copy copy, Separate separate) {
   const std::int32_t n = LengthOf(Text);
   std::int32_t CurPos = 1;
   std::int32_t FoundPos = 0;
   TBraceInfo Found;
+  // Where the last kept stretch ends (0: none yet), and whether a comment
+  // that keeps tokens apart was deleted since.
+  std::int32_t keptTo = 0;
+  bool gap = false;
+  auto keep = [&](std::int32_t From, std::int32_t To) {
+    if (To < From) return;
+    if (gap && keptTo > 0 &&
+        JoinsAsToken(Text[static_cast<std::size_t>(keptTo - 1)], Text[static_cast<std::size_t>(From - 1)])) {
+      separate();
+    }
+    gap = false;
+    copy(From, To);
+    keptTo = To;
+  };
   for (;;) {
     if (!FindFirstBrace(Text, CurPos, Table, FoundPos, Found)) {
-      copy(CurPos, n);
+      keep(CurPos, n);
       return;
     }
-    const std::int32_t openerEnd = FoundPos + OpenerLength(Found, Text, FoundPos);
+    const std::int32_t openerPos = FoundPos;
+    const std::int32_t openerLen = OpenerLength(Found, Text, FoundPos);
+    const std::int32_t openerEnd = FoundPos + openerLen;
     std::int32_t closerLength = 0;
     if (!Found.IsComment) {
-      copy(CurPos, openerEnd - 1);
+      keep(CurPos, openerEnd - 1);
       CurPos = openerEnd;
       if (Found.Closer == CloserKind::None) continue;
-      FoundPos = CloserPosFrom(Found, Text, CurPos, closerLength);
+      FoundPos = CloserPosFrom(Found, Text, CurPos, openerPos, openerLen, closerLength);
       if (FoundPos == 0) {
-        copy(CurPos, n);
+        keep(CurPos, n);
         return;
       }
-      copy(CurPos, FoundPos + closerLength - 1);
+      keep(CurPos, FoundPos + closerLength - 1);
       CurPos = FoundPos + closerLength;
     } else {
-      copy(CurPos, FoundPos - 1);
+      keep(CurPos, FoundPos - 1);
       CurPos = openerEnd;
       if (Found.Closer == CloserKind::None) continue;
-      FoundPos = CloserPosFrom(Found, Text, CurPos, closerLength);
+      FoundPos = CloserPosFrom(Found, Text, CurPos, openerPos, openerLen, closerLength);
       if (FoundPos == 0) return;
-      CurPos = Found.Closer == CloserKind::EndOfLine ? FoundPos : FoundPos + closerLength;
+      CurPos = EndsAtLineBreak(Found.Closer) ? FoundPos : FoundPos + closerLength;
+      if (Found.KeepsTokensApart) gap = true;
     }
   }
 }
@@ -87,15 +170,27 @@ void ExtractSteps(WideView Text, const TBraceTable& Table, Copy copy) {
   std::int32_t CurPos = 1;
   std::int32_t FoundPos = 0;
   TBraceInfo Found;
+  // The line breaks of a protected region stay, without its other text.
+  auto copyLineBreaks = [&](std::int32_t From, std::int32_t To) {
+    for (std::int32_t i = From; i <= To; ++i) {
+      if (IsBreak(Text[static_cast<std::size_t>(i - 1)])) copy(i, i);
+    }
+  };
   for (;;) {
     if (!FindFirstBrace(Text, CurPos, Table, FoundPos, Found)) return;
-    const std::int32_t openerEnd = FoundPos + OpenerLength(Found, Text, FoundPos);
+    const std::int32_t openerPos = FoundPos;
+    const std::int32_t openerLen = OpenerLength(Found, Text, FoundPos);
+    const std::int32_t openerEnd = FoundPos + openerLen;
     std::int32_t closerLength = 0;
     if (!Found.IsComment) {
       CurPos = openerEnd;
       if (Found.Closer == CloserKind::None) continue;
-      FoundPos = CloserPosFrom(Found, Text, CurPos, closerLength);
-      if (FoundPos == 0) return;
+      FoundPos = CloserPosFrom(Found, Text, CurPos, openerPos, openerLen, closerLength);
+      if (FoundPos == 0) {
+        copyLineBreaks(CurPos, n);
+        return;
+      }
+      copyLineBreaks(CurPos, FoundPos - 1);
       CurPos = FoundPos + closerLength;
       continue;
     }
@@ -105,13 +200,12 @@ void ExtractSteps(WideView Text, const TBraceTable& Table, Copy copy) {
       CurPos = openerEnd;
       continue;
     }
-    FoundPos = CloserPosFrom(Found, Text, openerEnd, closerLength);
+    FoundPos = CloserPosFrom(Found, Text, openerEnd, openerPos, openerLen, closerLength);
     if (FoundPos == 0) {
       copy(CurPos, n);
       return;
     }
-    const std::int32_t to =
-        Found.Closer == CloserKind::EndOfLine ? FoundPos - 1 : FoundPos + closerLength - 1;
+    const std::int32_t to = EndsAtLineBreak(Found.Closer) ? FoundPos - 1 : FoundPos + closerLength - 1;
     copy(CurPos, to);
     CurPos = to + 1;
   }
@@ -122,10 +216,13 @@ WideText RunIntoText(WideView Text, const TBraceTable& Table, Steps steps) {
   WideText Result(Text.size(), u'\0');
   std::int32_t OutPos = 1;
   std::int32_t SrcPos = 1;
-  steps(Text, Table, [&](std::int32_t From, std::int32_t To) {
-    SrcPos = From;
-    CopyRange(From, To, OutPos, SrcPos, Result, Text);
-  });
+  steps(
+      Text, Table,
+      [&](std::int32_t From, std::int32_t To) {
+        SrcPos = From;
+        CopyRange(From, To, OutPos, SrcPos, Result, Text);
+      },
+      [&] { Result[static_cast<std::size_t>(OutPos++ - 1)] = u' '; });
   Result.resize(static_cast<std::size_t>(OutPos - 1));
   return Result;
 }
@@ -133,11 +230,13 @@ WideText RunIntoText(WideView Text, const TBraceTable& Table, Steps steps) {
 }  // namespace
 
 WideText PlainDeleteComments(WideView Text, const TBraceTable& Table) {
-  return RunIntoText(Text, Table, [](WideView t, const TBraceTable& tb, auto copy) { DeleteSteps(t, tb, copy); });
+  return RunIntoText(Text, Table, [](WideView t, const TBraceTable& tb, auto copy, auto separate) {
+    DeleteSteps(t, tb, copy, separate);
+  });
 }
 
 WideText PlainExtractComments(WideView Text, const TBraceTable& Table) {
-  return RunIntoText(Text, Table, [](WideView t, const TBraceTable& tb, auto copy) { ExtractSteps(t, tb, copy); });
+  return RunIntoText(Text, Table, [](WideView t, const TBraceTable& tb, auto copy, auto) { ExtractSteps(t, tb, copy); });
 }
 
 void PlainScanComments(ScanKind Kind, WideView Text, const TBraceTable& Table, StretchSink& Sink) {
@@ -156,8 +255,13 @@ void PlainScanComments(ScanKind Kind, WideView Text, const TBraceTable& Table, S
     begin = b;
     end = e;
   };
+  auto separate = [&] {
+    if (begin < end) Sink.Keep(begin, end);
+    begin = end;
+    Sink.Separate();
+  };
   if (Kind == ScanKind::Delete) {
-    DeleteSteps(Text, Table, copy);
+    DeleteSteps(Text, Table, copy, separate);
   } else {
     ExtractSteps(Text, Table, copy);
   }

@@ -1,14 +1,16 @@
-// C. Block comments only: "//" is ordinary text to the C commands.
+// C. A line comment ending in a backslash goes on over the line break, as
+// the compiler splices the two lines before it looks for comments.
 #include "engine/Languages.h"
 
 namespace kelvorat {
 namespace {
 
 constexpr BraceRow kC[] = {
-    Protected(u"\\\""),                 // an escaped double quote outside a string opens none
-    Protected(u"'\"'"),                 // the character literal of a double quote
-    ProtectedWithEscapes(u"\"", u"\""), // a string; a backslash escapes the next code unit
-    Comment(u"/*", u"*/"),
+    Protected(u"\\\""),                         // an escaped double quote outside a string opens none
+    Protected(u"'\"'"),                         // the character literal of a double quote
+    ProtectedWithEscapesOnLine(u"\"", u"\""),   // a string; unclosed, it ends at the line break
+    BlockComment(u"/*", u"*/"),
+    SplicedLineComment(u"//"),
 };
 
 }  // namespace

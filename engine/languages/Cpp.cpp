@@ -1,15 +1,20 @@
-// C++, C# and Java.
+// C++, C# and Java. A line comment ends at its line break even after a
+// backslash, since C# and Java read the next line as code.
 #include "engine/Languages.h"
 
 namespace kelvorat {
 namespace {
 
 constexpr BraceRow kCpp[] = {
-    Protected(u"\\\""),                 // an escaped double quote outside a string opens none
-    Protected(u"'\"'"),                 // the character literal of a double quote
-    Protected(u"@\"", u"\""),           // a C# verbatim string: no escapes, "" closes and reopens
-    ProtectedWithEscapes(u"\"", u"\""), // a string; a backslash escapes the next code unit
-    Comment(u"/*", u"*/"),
+    Protected(u"\\\""),                         // an escaped double quote outside a string opens none
+    Protected(u"'\"'"),                         // the character literal of a double quote
+    RawString(),                                // C++: R"d( ... )d", also after u8, u, U or L
+    Protected(u"$@\"", u"\""),                  // C# interpolated verbatim strings
+    Protected(u"@$\"", u"\""),
+    Protected(u"@\"", u"\""),                   // a C# verbatim string: no escapes, "" closes and reopens
+    QuoteRun(),                                 // C# raw strings and Java text blocks: """ ... """
+    ProtectedWithEscapesOnLine(u"\"", u"\""),   // a string; unclosed, it ends at the line break
+    BlockComment(u"/*", u"*/"),
     LineComment(u"//"),
 };
 

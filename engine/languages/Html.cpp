@@ -1,5 +1,5 @@
-// HTML. No protected rows: a "<!--" inside an attribute value or a script
-// opens a comment all the same.
+// HTML. The content of script, style, textarea and title elements is text to
+// a browser, never markup, so a "<!--" in it opens no comment.
 #include "engine/Languages.h"
 
 namespace kelvorat {
@@ -7,6 +7,10 @@ namespace {
 
 constexpr BraceRow kHtml[] = {
     Comment(u"<!--", u"-->"),
+    TextElement(u"<script", u"</script"),
+    TextElement(u"<style", u"</style"),
+    TextElement(u"<textarea", u"</textarea"),
+    TextElement(u"<title", u"</title"),
 };
 
 }  // namespace

@@ -159,9 +159,12 @@ std::u16string RandomText(std::mt19937& rng, bool bmpOnly) {
   return Utf16(utf8);
 }
 
+// The kept stretches, and a space as (kSpace, kSpace).
+constexpr std::size_t kSpace = static_cast<std::size_t>(-1);
 class Collect final : public StretchSink {
  public:
   void Keep(std::size_t begin, std::size_t end) override { stretches.emplace_back(begin, end); }
+  void Separate() override { stretches.emplace_back(kSpace, kSpace); }
   std::vector<std::pair<std::size_t, std::size_t>> stretches;
 };
 
@@ -206,7 +209,9 @@ TEST(SameTextInEveryEncoding, GivesTheSameTextOut) {
       Collect collect;
       ScanComments(command.Scan, text, LanguageTable(command.Lang, command.Scan), collect);
       std::string kept;
-      for (const auto& [b, e] : collect.stretches) kept += bytes.substr(offset[b], offset[e] - offset[b]);
+      for (const auto& [b, e] : collect.stretches) {
+        kept += b == kSpace ? std::string(" ") : bytes.substr(offset[b], offset[e] - offset[b]);
+      }
       cli::TextForm form;
       std::string reason;
       ASSERT_TRUE(cli::DetectForm(bytes, Encoding::Cp932, form, reason)) << reason;

@@ -26,16 +26,16 @@ constexpr ScanKind D = ScanKind::Delete;
 constexpr ScanKind E = ScanKind::Extract;
 
 const Entry kEntries[] = {
-    {1, u"C言語のコメントを削除", Language::C, D, 4},
-    {2, u"C++/C#/Javaのコメントを削除", Language::Cpp, D, 6},
+    {1, u"C言語のコメントを削除", Language::C, D, 5},
+    {2, u"C++/C#/Javaのコメントを削除", Language::Cpp, D, 10},
     {3, u"VBのコメントを削除", Language::VB, D, 3},
-    {4, u"Pascalのコメントを削除", Language::Pascal, D, 5},
-    {5, u"HTMLのコメントを削除", Language::Html, D, 1},
-    {6, u"C言語のコメントを抽出", Language::C, E, 4},
-    {7, u"C++/C#/Javaのコメントを抽出", Language::Cpp, E, 6},
+    {4, u"Pascalのコメントを削除", Language::Pascal, D, 6},
+    {5, u"HTMLのコメントを削除", Language::Html, D, 5},
+    {6, u"C言語のコメントを抽出", Language::C, E, 5},
+    {7, u"C++/C#/Javaのコメントを抽出", Language::Cpp, E, 10},
     {8, u"VBのコメントを抽出", Language::VB, E, 3},
-    {9, u"Pascalのコメントを抽出", Language::Pascal, E, 5},
-    {10, u"HTMLのコメントを抽出", Language::Html, E, 1},
+    {9, u"Pascalのコメントを抽出", Language::Pascal, E, 6},
+    {10, u"HTMLのコメントを抽出", Language::Html, E, 5},
 };
 
 TEST(Catalogue, TenCommandsInMenuOrder) {
@@ -74,7 +74,7 @@ TEST(Catalogue, NamesOfTheCommands) {
 
 bool SameRow(const TBraceInfo& a, const TBraceInfo& b) {
   return a.StartBrace == b.StartBrace && a.EndBrace == b.EndBrace && a.IsComment == b.IsComment &&
-         a.Opener == b.Opener && a.Closer == b.Closer;
+         a.Opener == b.Opener && a.Closer == b.Closer && a.KeepsTokensApart == b.KeepsTokensApart;
 }
 
 // The extraction table of a language is its deletion table with one
@@ -123,8 +123,9 @@ TEST(Commands, WorkedExamples) {
       {3, u"REM hi\r\nx", u"\r\nx"},
       // "rem" counts only as a whole word, so "Premium" holds no comment.
       {8, u"x = Premium\r\ny", u"\r\n"},
-      {1, u"a; // x\r\nb;", u"a; // x\r\nb;"},
-      {6, u"a; // x\r\nb;", u"\r\n"},
+      // C has had "//" comments since 1999.
+      {1, u"a; // x\r\nb;", u"a; \r\nb;"},
+      {6, u"a; // x\r\nb;", u"// x\r\n"},
       {2, u"a; // x\r\nb;", u"a; \r\nb;"},
       // '"' is the character literal of a double quote, so it opens no string.
       {1, u"c = '\"'; /* x */", u"c = '\"'; "},
@@ -152,9 +153,9 @@ TEST(Commands, C) {
       {1, u"s = \"/* no */\"; /* yes */", u"s = \"/* no */\"; "},
       {1, u"s = \"never closed /* x */", u"s = \"never closed /* x */"},
       {6, u"s = \"never closed /* x */", u""},
-      // "//" is ordinary text to the C commands.
-      {1, u"a; // b /* c */\nd", u"a; // b \nd"},
-      {6, u"a; // b /* c */\nd", u"/* c */\n"},
+      {1, u"a; // b /* c */\nd", u"a; \nd"},
+      {6, u"a; // b /* c */\nd", u"// b /* c */\n"},
+      {1, u"// see src/*.c\nint main(void) { return 0; } /* x */", u"\nint main(void) { return 0; } "},
       {1, u"/* x */", u""},
   };
   for (const CommandCase& c : cases) ExpectCommand(c);
@@ -284,14 +285,15 @@ TEST(Commands, NonAsciiTextAndSurrogatePairsPassThrough) {
     }
   }
   const CommandCase comments[] = {
-      {1, u"a/* \U0001F600 */b", u"ab"},
+      {1, u"a/* \U0001F600 */b", u"a b"},
       {6, u"a/* \U0001F600 */b", u"/* \U0001F600 */"},
       {2, u"\u00E9// \U0001F600\u00E9\r\n", u"\u00E9\r\n"},
       {7, u"\u00E9// \U0001F600\u00E9\r\n", u"// \U0001F600\u00E9\r\n"},
       {3, u"\u00E9 ' \U0001F600", u"\u00E9 "},
       {8, u"\u00E9 ' \U0001F600", u"' \U0001F600"},
-      {4, u"\u00E9{\U0001F600}\u00E9", u"\u00E9\u00E9"},
+      {4, u"\u00E9{\U0001F600}\u00E9", u"\u00E9 \u00E9"},
       {9, u"\u00E9{\U0001F600}\u00E9", u"{\U0001F600}"},
+      // HTML comments leave nothing: text joins no token there.
       {5, u"\U0001F600<!--\U0001F600-->\U0001F600", u"\U0001F600\U0001F600"},
       {10, u"\U0001F600<!--\U0001F600-->\U0001F600", u"<!--\U0001F600-->"},
   };

@@ -42,22 +42,25 @@ inline std::string Show(WideView text) {
   return out;
 }
 
+// A kept stretch of the input, or (space) one space the scan put in.
 struct Stretch {
   std::size_t begin;
   std::size_t end;
+  bool space = false;
   bool operator==(const Stretch&) const = default;
 };
 
 class StretchCollector final : public StretchSink {
  public:
   void Keep(std::size_t begin, std::size_t end) override { stretches.push_back({begin, end}); }
+  void Separate() override { stretches.push_back({0, 0, true}); }
   std::vector<Stretch> stretches;
 };
 
 inline std::string ShowStretches(const std::vector<Stretch>& stretches) {
   std::string out;
   for (const Stretch& s : stretches) {
-    out += '[' + std::to_string(s.begin) + ',' + std::to_string(s.end) + ')';
+    out += s.space ? std::string("[space]") : '[' + std::to_string(s.begin) + ',' + std::to_string(s.end) + ')';
   }
   return out.empty() ? "none" : out;
 }
@@ -131,6 +134,10 @@ inline std::string CheckScanUtf8(ScanKind kind, WideView text, const TBraceTable
   }
   std::vector<Stretch> mapped;
   for (const Stretch& s : wide) {
+    if (s.space) {
+      mapped.push_back(s);
+      continue;
+    }
     if (offsets[s.begin] == kNoOffset || offsets[s.end] == kNoOffset) {
       return "UTF-16 stretch " + ShowStretches({s}) + " cuts a surrogate pair";
     }
@@ -149,7 +156,9 @@ inline std::string CheckScanUtf8(ScanKind kind, WideView text, const TBraceTable
 //   what the step-by-step scan gives;
 // - ScanComments reports stretches of the input that are non-empty, inside
 //   the text, in increasing order, apart from one another (adjacent ones
-//   arrive merged), and whose concatenation is the output;
+//   arrive merged), and whose concatenation is the output; a space stands
+//   only in a deletion, alone, between two stretches with text left out
+//   between them;
 // - the step-by-step scan reports the very same stretches;
 // - the output is never longer than the input;
 // - the scan of the UTF-8 form of the text agrees (CheckScanUtf8).
@@ -183,16 +192,29 @@ inline std::string CheckScan(ScanKind kind, WideView text, const TBraceTable& ta
   ScanComments(kind, text, table, fastStretches);
   WideText joined;
   std::size_t previousEnd = 0;
-  for (std::size_t i = 0; i < fastStretches.stretches.size(); ++i) {
-    const Stretch& s = fastStretches.stretches[i];
-    const std::string which = "stretch " + std::to_string(i) + " of " +
-                              ShowStretches(fastStretches.stretches);
+  const std::vector<Stretch>& kept = fastStretches.stretches;
+  bool afterSpace = false;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Stretch& s = kept[i];
+    const std::string which = "stretch " + std::to_string(i) + " of " + ShowStretches(kept);
+    if (s.space) {
+      if (!del) return which + " is a space in an extraction";
+      if (i == 0 || i + 1 == kept.size() || kept[i - 1].space || kept[i + 1].space) {
+        return which + " is a space that does not stand between two stretches";
+      }
+      joined += u' ';
+      afterSpace = true;
+      continue;
+    }
     if (s.begin >= s.end) return which + " is empty or reversed";
     if (s.end > text.size()) return which + " passes the end of the text";
     if (i > 0 && s.begin < previousEnd) return which + " overlaps or goes back";
-    if (i > 0 && s.begin == previousEnd) return which + " touches the one before (not merged)";
+    if (i > 0 && s.begin == previousEnd) {
+      return which + (afterSpace ? " follows a space, but nothing was left out" : " touches the one before (not merged)");
+    }
     joined.append(text.substr(s.begin, s.end - s.begin));
     previousEnd = s.end;
+    afterSpace = false;
   }
   if (joined != fast) {
     return "stretches " + ShowStretches(fastStretches.stretches) + " spell " + Show(joined) +

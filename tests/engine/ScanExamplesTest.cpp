@@ -111,9 +111,13 @@ const ScanCase kExtractCases[] = {
     {"comment opener inside a string", u"s = \"/* no */\";", u""},
     {"block comment never closed", u"a /* b\r\nc", u"/* b\r\nc"},
     {"line comment never ended", u"a; // b", u"// b"},
-    {"string never closed", u"s = \"abc\r\n/* x */", u""},
+    // A string not closed on its line ends before the line break, whose
+    // code is read again.
+    {"string never closed", u"s = \"abc\r\n/* x */", u"\r\n/* x */"},
     {"escape outside a string opens none", u"c = '\\\"'; /* x */", u"/* x */"},
-    {"line break inside a string is not copied", u"s = \"a\r\nb\"; // c\r\n", u"// c\r\n"},
+    // A backslash before the line break splices the string onto the next
+    // line, whose break extraction keeps so that "// c" stays on its line.
+    {"line break inside a spliced string", u"s = \"a\\\r\nb\"; // c\r\n", u"\r\n// c\r\n"},
     {"no nesting", u"/* a /* b */ c */", u"/* a /* b */"},
     {"escaped quote inside a string", u"\"a\\\"b\" /* c */", u"/* c */"},
     {"the character literal of a double quote", u"c = '\"'; /* x */", u"/* x */"},
