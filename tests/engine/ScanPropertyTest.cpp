@@ -47,6 +47,11 @@ const WideView kFragments[] = {
     u"{$", u"}",  u"(*",   u"*)",  u"<!--", u"-->", u"<", u"!",    u"-",      u"rem",
     u"REM", u"Rem", u"r",  u"e",   u"m",  u"x",  u" ",  u"_",      u"\r",     u"\n",
     u"\r\n", u"\u3000", u"\u00A0", u"\u00E9", u"\U0001F600", u"@\"", u"'\"'", u"\\\"",
+    // Raw strings, triple quotes, verbatim strings, directives, HTML elements,
+    // splices, and characters that join into tokens.
+    u"R\"", u"R\"(", u"R\"x(", u")x\"", u")\"", u"u8", u"L", u"(", u")", u"\"\"\"", u"$@\"", u"@$\"",
+    u"$", u"(*$", u"<script", u"</script", u"<STYLE>", u"</style ", u"<title/", u"</title>", u"<textarea",
+    u">", u"\\\n", u"\\ \r\n", u"+", u".", u"1", u":", u"=",
 };
 
 // Fragments appended until the text holds at least a random length of up to
@@ -56,6 +61,15 @@ WideText RandomText(Random& random, std::span<const WideView> fragments, std::si
   WideText text;
   while (text.size() < target) text += fragments[random.Below(fragments.size())];
   return text;
+}
+
+// The CR and LF code units of a text, in order.
+WideText LineBreaks(WideView text) {
+  WideText breaks;
+  for (const char16_t u : text) {
+    if (u == u'\r' || u == u'\n') breaks += u;
+  }
+  return breaks;
 }
 
 // Stops a test after a few reported failures: one fault tends to show in
@@ -89,6 +103,12 @@ TEST(ScanProperty, LanguageTablesAgreeWithThePlainScan) {
                     " but its table gives " + Show(viaTable);
         }
       }
+      // Extraction keeps every line break of the input, and nothing else of
+      // what it does not extract, so each comment stays on its line.
+      if (problem.empty() && p.command->Scan == ScanKind::Extract && LineBreaks(viaTable) != LineBreaks(text)) {
+        problem = "the output's line breaks " + Show(LineBreaks(viaTable)) + " are not the input's " +
+                  Show(LineBreaks(text)) + " (output " + Show(viaTable) + ")";
+      }
       if (!problem.empty()) {
         ADD_FAILURE() << "seed " << seed << ", case " << i << ", command " << p.command->Id << " ("
                       << p.command->Name << ") on " << Show(text) << ": " << problem;
@@ -101,9 +121,9 @@ TEST(ScanProperty, LanguageTablesAgreeWithThePlainScan) {
 // Code units for random delimiters: letters in both cases (one beyond ASCII;
 // none of the ASCII ones has a case form beyond ASCII), punctuation that the
 // tables use, line breaks, a backslash, a surrogate half.
-const WideView kUnits[] = {u"a",  u"A", u"b", u"r", u"R",      u"\u00E9", u"\u00C9", u"/",
-                           u"*",  u"\"", u"'", u"\\", u"{",     u"}",      u"\r",     u"\n",
-                           u" ",  u"_", u"\u3000", u"\xD83D"};
+const WideView kUnits[] = {u"a", u"A", u"b",  u"r", u"R", u"\u00E9", u"\u00C9", u"/",      u"*",
+                           u"\"", u"'", u"\\", u"{", u"}", u"\r",     u"\n",     u" ",      u"_",
+                           u"(", u")", u"<",  u">", u"\t", u"u",     u"8",      u"\u3000", u"\xD83D"};
 
 WideText RandomDelimiter(Random& random, std::size_t minUnits) {
   const std::size_t length = minUnits + random.Below(4 - minUnits);
@@ -120,13 +140,20 @@ BraceRow RandomRow(Random& random, std::vector<WideText>& storage) {
   const WideView opener = storage.back();
   storage.push_back(RandomDelimiter(random, random.OneIn(8) ? 0 : 1));
   const WideView closer = storage.back();
-  switch (random.Below(7)) {
+  switch (random.Below(14)) {
     case 0: return Protected(opener);
     case 1: return Protected(opener, closer);
     case 2: return ProtectedWithEscapes(opener, closer);
     case 3: return Comment(opener, closer);
     case 4: return LineComment(opener);
     case 5: return WordLineComment(opener);
+    case 6: return ProtectedOnLine(opener, closer);
+    case 7: return ProtectedWithEscapesOnLine(opener, closer);
+    case 8: return RawString();
+    case 9: return QuoteRun();
+    case 10: return TextElement(opener, closer);
+    case 11: return BlockComment(opener, closer);
+    case 12: return SplicedLineComment(opener);
     default: return LineBreakRow();
   }
 }
@@ -154,6 +181,7 @@ TEST(ScanProperty, RandomTablesAgreeWithThePlainScan) {
 
     // Texts from the table's own delimiters and single code units.
     std::vector<WideView> fragments(std::begin(kUnits), std::end(kUnits));
+    for (const WideView f : {u"R\"(", u")\"", u"\"\"\"", u"\\\n"}) fragments.push_back(f);
     for (const WideText& d : storage) {
       if (!d.empty()) fragments.push_back(d);
     }

@@ -12,7 +12,8 @@
 // order. The fast scan must give what the step-by-step scan gives, the output
 // must be a sequence of stretches of the input in order, and never longer
 // than the input; where the text has a UTF-8 form, the scan of its bytes must
-// keep the same stretches. A breach aborts with the text and what went wrong.
+// keep the same stretches; an extraction keeps exactly the input's line
+// breaks. A breach aborts with the text and what went wrong.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -98,13 +99,20 @@ TBraceTable TableOfBytes(Bytes& bytes) {
     const WideView opener = storage.back();
     storage.push_back(DelimiterOfBytes(bytes));
     const WideView closer = storage.back();
-    switch (kind % 7) {
+    switch (kind % 14) {
       case 0: rows.push_back(kelvorat::Protected(opener)); break;
       case 1: rows.push_back(kelvorat::Protected(opener, closer)); break;
       case 2: rows.push_back(kelvorat::ProtectedWithEscapes(opener, closer)); break;
       case 3: rows.push_back(kelvorat::Comment(opener, closer)); break;
       case 4: rows.push_back(kelvorat::LineComment(opener)); break;
       case 5: rows.push_back(kelvorat::WordLineComment(opener)); break;
+      case 6: rows.push_back(kelvorat::ProtectedOnLine(opener, closer)); break;
+      case 7: rows.push_back(kelvorat::ProtectedWithEscapesOnLine(opener, closer)); break;
+      case 8: rows.push_back(kelvorat::RawString()); break;
+      case 9: rows.push_back(kelvorat::QuoteRun()); break;
+      case 10: rows.push_back(kelvorat::TextElement(opener, closer)); break;
+      case 11: rows.push_back(kelvorat::BlockComment(opener, closer)); break;
+      case 12: rows.push_back(kelvorat::SplicedLineComment(opener)); break;
       default: rows.push_back(kelvorat::LineBreakRow()); break;
     }
   }
@@ -145,5 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string problem = kelvorat::testing::CheckScan(c.Scan, text, table, true, &output);
   if (!problem.empty()) Fail(std::string(c.Name).c_str(), text, problem);
   if (c.Run(text) != output) Fail(std::string(c.Name).c_str(), text, "the command differs from its table");
+  if (c.Scan == kelvorat::ScanKind::Extract) {
+    // Extraction keeps every line break of the input, so each comment stays on its line.
+    auto breaks = [](WideView t) {
+      WideText b;
+      for (const char16_t u : t) {
+        if (u == u'\r' || u == u'\n') b += u;
+      }
+      return b;
+    };
+    if (breaks(output) != breaks(text)) Fail(std::string(c.Name).c_str(), text, "line breaks lost or added");
+  }
   return 0;
 }
