@@ -1,7 +1,8 @@
 // Throughput of the ten commands, in memory, on C and C++ system headers
 // concatenated (1, 16 and 64 M code units, LF and CR LF) and on adversarial
-// text. At the end it prints M code units per second and, for each command,
-// the time on 64 M divided by the time on 16 M (linear: about 4).
+// text (16 and 64 M code units). At the end it prints M code units per second
+// and, for each command and adversarial text, the time on 64 M divided by the
+// time on 16 M (linear: about 4).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -73,25 +74,44 @@ const WideText& Text(std::size_t megaUnits, bool crlf) {
   return cache.emplace(key, std::move(t)).first->second;
 }
 
-// A million short lines in which the block comment's opener never occurs, so
-// a search for it that restarts at every line would cross the whole text.
-const WideText& LinesWithoutBlockComments() {
-  static const WideText t = [] {
-    WideText s;
-    for (int i = 0; i < 1000000; ++i) s += u"x = y; // c\r\n";
-    return s;
-  }();
-  return t;
-}
+// Adversarial text: one pattern repeated to the given size. Each pattern is
+// chosen so that a scan which searched again from every opener, or compared
+// from every candidate, would cross the rest of the text each time.
+struct Adversarial {
+  const char* name;
+  const char16_t* pattern;
+  kelvorat::Language language;
+};
 
-// A million VB identifiers that contain "rem", which is no comment there.
-const WideText& IdentifiersWithRem() {
-  static const WideText t = [] {
-    WideText s;
-    for (int i = 0; i < 1000000; ++i) s += (i % 2 ? u"mRemaining = PREMIUM\r\n" : u"x.Remove 1\r\n");
-    return s;
-  }();
-  return t;
+const Adversarial kAdversarial[] = {
+    // Short lines in which the block comment's opener never occurs.
+    {"LinesWithoutBlockComments", u"x = y; // c\r\n", kelvorat::Language::Cpp},
+    // Identifiers that contain "rem", which is no comment there.
+    {"IdentifiersWithRem", u"mRemaining = PREMIUM\r\nx.Remove 1\r\n", kelvorat::Language::VB},
+    // Raw-string openers that are never closed.
+    {"UnclosedRawStrings", u"R\"x( ", kelvorat::Language::Cpp},
+    // Raw-string openers too long to count, each followed by a string.
+    {"LongRawDelimiters", u"R\"0123456789abcdefg(\" ", kelvorat::Language::Cpp},
+    // Triple quotes, each run opening or closing a region.
+    {"TripleQuotes", u"\"\"\" ", kelvorat::Language::Cpp},
+    // Script start tags that are never closed.
+    {"UnclosedScripts", u"<script ", kelvorat::Language::Html},
+    // Pascal directives that are never closed.
+    {"UnclosedDirectives", u"(*$ ", kelvorat::Language::Pascal},
+    // Line comments spliced onto the next line, one after another.
+    {"SplicedLineComments", u"// a \\\n", kelvorat::Language::C},
+};
+
+const WideText& AdversarialText(const Adversarial& a, std::size_t megaUnits) {
+  static std::map<std::pair<std::string, std::size_t>, WideText> cache;
+  auto key = std::make_pair(std::string(a.name), megaUnits);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  const std::u16string_view pattern(a.pattern);
+  WideText t;
+  t.reserve(megaUnits * kMega + pattern.size());
+  while (t.size() < megaUnits * kMega) t += pattern;
+  return cache.emplace(key, std::move(t)).first->second;
 }
 
 // The result's storage is reused from one run to the next, as a caller that
@@ -136,15 +156,18 @@ void Register() {
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.5);
   }
-  const auto& cpp = kelvorat::CommandFor(kelvorat::Language::Cpp, kelvorat::ScanKind::Extract);
-  benchmark::RegisterBenchmark("Adversarial/LinesWithoutBlockComments/ExtractCppComments",
-                               [&cpp](benchmark::State& s) { Run(s, cpp, LinesWithoutBlockComments()); })
-      ->Unit(benchmark::kMillisecond);
-  for (auto scan : {kelvorat::ScanKind::Delete, kelvorat::ScanKind::Extract}) {
-    const auto& vb = kelvorat::CommandFor(kelvorat::Language::VB, scan);
-    benchmark::RegisterBenchmark(("Adversarial/IdentifiersWithRem/" + std::string(vb.Name)).c_str(),
-                                 [&vb](benchmark::State& s) { Run(s, vb, IdentifiersWithRem()); })
-        ->Unit(benchmark::kMillisecond);
+  for (const Adversarial& a : kAdversarial) {
+    for (auto scan : {kelvorat::ScanKind::Delete, kelvorat::ScanKind::Extract}) {
+      const auto& command = kelvorat::CommandFor(a.language, scan);
+      for (std::size_t mega : {16u, 64u}) {
+        benchmark::RegisterBenchmark(
+            ("Adversarial/" + std::string(a.name) + "/" + std::string(command.Name) + "/" + std::to_string(mega) + "M")
+                .c_str(),
+            [&a, &command, mega](benchmark::State& s) { Run(s, command, AdversarialText(a, mega)); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+      }
+    }
   }
 }
 
@@ -168,6 +191,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const auto b = times_.find(base + "/64M/" + ends);
         if (a == times_.end() || b == times_.end()) continue;
         std::printf("%-24s %-5s %12.2f %12.2f %8.2f\n", base.c_str(), ends, a->second, b->second,
+                    b->second / a->second);
+      }
+    }
+    std::printf("\n%-52s %12s %12s %8s\n", "adversarial text and command", "16M ms", "64M ms", "64M/16M");
+    for (const Adversarial& adv : kAdversarial) {
+      for (auto scan : {kelvorat::ScanKind::Delete, kelvorat::ScanKind::Extract}) {
+        const std::string base =
+            "Adversarial/" + std::string(adv.name) + "/" + std::string(kelvorat::CommandFor(adv.language, scan).Name);
+        const auto a = times_.find(base + "/16M");
+        const auto b = times_.find(base + "/64M");
+        if (a == times_.end() || b == times_.end()) continue;
+        std::printf("%-52s %12.2f %12.2f %8.2f\n", base.substr(12).c_str(), a->second, b->second,
                     b->second / a->second);
       }
     }

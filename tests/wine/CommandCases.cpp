@@ -33,6 +33,21 @@ const Document kDocuments[] = {
     {"LookAlikes",
      u"a ／＊ b ＊／ c ‐‐ <!‐‐ d ‐‐> <!−− e −−> f ’ g ʼ h ＇ i\r\nj ſ İ ı ẞ K Ｒem ℝEM rEм\r\n"},
     {"OnlyComments", u"/* a */\r\n// b\r\n' c\r\n{ d }\r\n<!-- e -->"},
+    // The code as compilers and browsers read it: C's "//" and its line
+    // splices, strings that end at the line break, raw strings, triple
+    // quotes, interpolated verbatim strings, "(*$" directives, HTML elements
+    // whose content is text, and tokens that a deleted comment keeps apart.
+    {"CLineComments", u"// see src/*.c\nint main(void) { return 0; } // a \\\nb;\r\nc; // d \\\r\ne;\nf;\n"},
+    {"UnclosedStrings", u"#if 0\nthis \"quote\n#endif\nint a; // a \" /* b\nc; */ d\ns := 'it\n{ c } x;\n"},
+    {"RawStrings",
+     u"auto re = R\"(a\"b // not a comment)\"; // c\nu8R\"x(/* )\" */)x\" FOOR\"x\" // d\nR\"(\n// e\n)\" /* f */\n"},
+    {"TripleQuotes", u"s = \"\"\"\n/* no */ // no\n\"\"\"; /* yes */ f(\"\", \"/*\"); $\"\"\"a\"\"\" // c\n"},
+    {"VerbatimInterpolated", u"p = $@\"C:\\{d}\\\"; // c\r\nq = @$\"C:\\\"; /* d */\r\n"},
+    {"PascalDirectives", u"(*$R+*) x := 1; (* c *)\r\n(*$IFDEF\r\nX*) { d }\r\n"},
+    {"HtmlTextElements",
+     u"<style><!-- p { } --></style><!-- c -->\r\n<script>\r\n<!-- x -->\r\n</script><!-- y -->"
+     u"<scripts><!-- z --></scripts><title><!-- t --></title>\r\n"},
+    {"TokensApart", u"int/*x*/y = 1; begin{x}end; f(/*a*/) a /* b */ c; i+/**/+j\n"},
     {"Empty", u""},
 };
 
@@ -53,7 +68,8 @@ std::size_t PlaceNear(const WideText& text, std::size_t numerator, std::size_t d
 WideText RandomDocument(std::mt19937& rng) {
   static const char16_t* const kTokens[] = {
       u"a",  u"bc", u" ",  u"/*", u"*/", u"//", u"'",   u"\"",  u"{",   u"}",  u"(*", u"*)",   u"<!--",
-      u"-->", u"rem", u"REM", u"{$", u"\\", u"x;", u"é",  u"日本", u"😀", u"ｒｅｍ", u"‐‐", u"ſ", u"\t"};
+      u"-->", u"rem", u"REM", u"{$", u"\\", u"x;", u"é",  u"日本", u"😀", u"ｒｅｍ", u"‐‐", u"ſ", u"\t",
+      u"R\"(", u")\"", u"\"\"\"", u"<script>", u"</script>", u"(*$"};
   static const char16_t* const kBreaks[] = {u"\r\n", u"\n", u"\r"};
   WideText doc;
   const auto lines = static_cast<int>(rng() % 7);
