@@ -2,7 +2,7 @@
 // concatenated (1, 16 and 64 M code units, LF and CR LF) and on adversarial
 // text (16 and 64 M code units). At the end it prints M code units per second
 // and, for each command and adversarial text, the time on 64 M divided by the
-// time on 16 M (linear: about 4).
+// time on 16 M (linear: about 4), from the medians of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -178,11 +178,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration) all_[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    // With --benchmark_repetitions, the median of the repetitions.
+    for (auto& [name, times] : all_) {
+      std::sort(times.begin(), times.end());
+      times_[name] = times[times.size() / 2];
+    }
     std::printf("\n%-24s %-5s %12s %12s %8s\n", "command", "ends", "16M ms", "64M ms", "64M/16M");
     for (const auto& command : kelvorat::Catalogue()) {
       for (const char* ends : {"LF", "CRLF"}) {
@@ -209,6 +214,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  std::map<std::string, std::vector<double>> all_;
   std::map<std::string, double> times_;
 };
 

@@ -76,11 +76,22 @@ TEST_F(Simulate, WritesTheDocumentInTheFilesOwnBytes) {
       {"UTF-8 with BOM and a character outside the BMP", "2",
        "\xEF\xBB\xBF\xF0\x9F\x98\x80; // \xF0\x9F\x98\x80\n"s, "\xEF\xBB\xBF\xF0\x9F\x98\x80; \n"s},
       {"menu dismissed: the bytes as they were", "0", "\x87\x54 /* x */"s, "\x87\x54 /* x */"s},
+      // A deleted comment that kept two tokens apart leaves a space in the
+      // file's encoding, inside the selection or not.
+      {"UTF-16LE, a space between tokens", "1", "\xFF\xFE" "a\0/\0*\0*\0/\0b\0"s, "\xFF\xFE" "a\0 \0b\0"s},
+      {"UTF-16BE, a space between tokens", "2", "\xFE\xFF" "\0a\0/\0*\0*\0/\0b"s, "\xFE\xFF" "\0a\0 \0b"s},
+      {"code page 932, a space between tokens", "4", "\x87\x54{x}\x87\x54"s, "\x87\x54 \x87\x54"s},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run({"--choice", c.choice, Write(c.file)}), 0) << c.what << ": " << err;
     EXPECT_EQ(out, c.out) << c.what;
   }
+}
+
+TEST_F(Simulate, KeepsTokensApartInsideASelection) {
+  const std::string file = Write("x/**/y;\nint/*a*/b;\n");
+  ASSERT_EQ(Run({"--choice", "1", "--select", "1:0-2:0", file}), 0) << err;
+  EXPECT_EQ(out, "x/**/y;\nint b;\n");
 }
 
 TEST_F(Simulate, TracesEveryMessageAndTheEndState) {
