@@ -176,16 +176,27 @@ template <class Unit>
 class ScanPlan {
  public:
   explicit ScanPlan(const TBraceTable& table) {
+    const std::uint64_t anchored = AnchoredRows(table);
     entries_.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
       const TBraceInfo& info = table[i];
       PlanEntry<Unit> e{&info, Folded(info.StartBrace), Folded(info.EndBrace), {}};
       const std::uint64_t bit = std::uint64_t{1} << i;
-      if (info.Opener == OpenerKind::LineBreak) {
+      if ((anchored & bit) != 0) {
+        // Sought at its second unit, which other rows seek already, so that
+        // the search looks for fewer units; the first one still finds the
+        // row where another row's opener begins with it.
+        AddAnchor(info.Opener == OpenerKind::RawString ? u'"' : info.StartBrace[1], bit);
+        if (info.Opener == OpenerKind::RawString) {
+          asciiMask_[u'R'] |= bit;  // as written: r"( is no raw string
+        } else {
+          ForEachCaseVariant<Unit>(info.StartBrace[0], [&](Unit u) { asciiMask_[u] |= bit; });
+        }
+      } else if (info.Opener == OpenerKind::LineBreak) {
         AddStart(u'\r', bit);
         AddStart(u'\n', bit);
       } else if (info.Opener == OpenerKind::RawString) {
-        AddStart(u'R', bit);  // as written: r"( is no raw string
+        AddStart(u'R', bit);
       } else if (info.Opener == OpenerKind::QuoteRun) {
         AddStart(u'"', bit);
       } else if (info.Opener == OpenerKind::Element) {
@@ -232,6 +243,9 @@ class ScanPlan {
   bool Fits() const { return fits_; }
   const PlanEntry<Unit>& Entry(std::size_t i) const { return entries_[i]; }
   const BasicUnitSet<Unit>& OpenerStarts() const { return openerStarts_; }
+  // The rows sought at their second unit, u: a match of one starts one
+  // unit before u.
+  std::uint64_t EntriesAnchoredAt(Unit u) const { return u < 128 ? anchorMask_[u] : 0; }
 
   std::uint64_t EntriesStartingWith(Unit u) const {
     if (u < 128) return asciiMask_[u];
@@ -242,6 +256,72 @@ class ScanPlan {
   }
 
  private:
+  // The rows to seek at their second unit: a raw string (at its quote, not
+  // at the R that many identifiers hold), and a text opener whose first unit
+  // no other row's opener begins with and whose second unit, ASCII in every
+  // letter case, another row's opener begins with. Only ASCII units anchor.
+  static std::uint64_t AnchoredRows(const TBraceTable& table) {
+    auto firstUnits = [](const TBraceInfo& row, auto add) {
+      switch (row.Opener) {
+        case OpenerKind::LineBreak: add(u'\r'); add(u'\n'); return;
+        case OpenerKind::RawString: add(u'R'); return;
+        case OpenerKind::QuoteRun: add(u'"'); return;
+        case OpenerKind::Element:
+          if (!row.StartBrace.empty()) {
+            const char16_t u = row.StartBrace[0];
+            add(u);
+            if (u >= u'a' && u <= u'z') add(static_cast<char16_t>(u - 0x20));
+            if (u >= u'A' && u <= u'Z') add(static_cast<char16_t>(u + 0x20));
+          }
+          return;
+        case OpenerKind::Text:
+        case OpenerKind::WholeWord:
+          if (!row.StartBrace.empty()) ForEachCaseVariant<char16_t>(row.StartBrace[0], add);
+          return;
+      }
+    };
+    auto candidate = [](const TBraceInfo& row) {
+      return row.Opener == OpenerKind::RawString || (row.Opener == OpenerKind::Text && row.StartBrace.size() >= 2);
+    };
+    // How many rows begin with each ASCII unit; then which units the rows
+    // that cannot be anchored begin with, which the search seeks anyway.
+    int rows[128] = {};
+    for (const TBraceInfo& row : table) {
+      firstUnits(row, [&](char16_t u) {
+        if (u < 128) ++rows[u];
+      });
+    }
+    auto alone = [&](const TBraceInfo& row) {
+      bool only = true;
+      firstUnits(row, [&](char16_t u) { only = only && u < 128 && rows[u] == 1; });
+      return only;
+    };
+    bool fixed[128] = {};
+    for (const TBraceInfo& row : table) {
+      if (candidate(row) && alone(row)) continue;
+      firstUnits(row, [&](char16_t u) {
+        if (u < 128) fixed[u] = true;
+      });
+    }
+    std::uint64_t anchored = 0;
+    for (std::size_t i = 0; i < table.size() && i < 64; ++i) {
+      const TBraceInfo& row = table[i];
+      if (!candidate(row) || !alone(row)) continue;
+      bool sought = true;
+      if (row.Opener == OpenerKind::RawString) {
+        sought = fixed[u'"'];
+      } else {
+        ForEachCaseVariant<char16_t>(row.StartBrace[1], [&](char16_t u) { sought = sought && u < 128 && fixed[u]; });
+      }
+      if (sought) anchored |= std::uint64_t{1} << i;
+    }
+    return anchored;
+  }
+
+  void AddAnchor(char16_t unit, std::uint64_t bit) {
+    ForEachCaseVariant<Unit>(unit, [&](Unit u) { anchorMask_[u] |= bit; });
+  }
+
   static void AddLineBreaks(BasicUnitSet<Unit>& set) {
     set.Add(static_cast<Unit>(u'\r'));
     set.Add(static_cast<Unit>(u'\n'));
@@ -281,6 +361,7 @@ class ScanPlan {
   bool fits_ = true;
   BasicUnitSet<Unit> openerStarts_;
   std::uint64_t asciiMask_[128] = {};
+  std::uint64_t anchorMask_[128] = {};
   std::vector<std::pair<Unit, std::uint64_t>> otherMasks_;
 };
 
@@ -387,6 +468,14 @@ class Scanner {
       p = starts.FindIn(p, last);
       if (p == last) return Match{};
       const auto c = static_cast<std::size_t>(p - t_);
+      if (c > from) {
+        // A row sought at its second unit starts before every opener here.
+        for (std::uint64_t mask = plan_.EntriesAnchoredAt(*p); mask != 0; mask &= mask - 1) {
+          const auto i = static_cast<std::size_t>(__builtin_ctzll(mask));
+          Match m{c - 1, 0, i, 0, 0};
+          if (OpenerAt(plan_.Entry(i), m)) return m;
+        }
+      }
       for (std::uint64_t mask = plan_.EntriesStartingWith(*p); mask != 0; mask &= mask - 1) {
         const auto i = static_cast<std::size_t>(__builtin_ctzll(mask));
         Match m{c, 0, i, 0, 0};
@@ -401,17 +490,24 @@ class Scanner {
   bool OpenerAt(const PlanEntry<Unit>& e, Match& m) const {
     const TBraceInfo& info = *e.info;
     const std::size_t c = m.pos;
+    // The two kinds met most often come first, tested directly: a jump
+    // through a table costs more here than the test.
+    if (info.Opener == OpenerKind::LineBreak) {
+      if (t_[c] == u'\r') {
+        m.length = (c + 1 < n_ && t_[c + 1] == u'\n') ? 2 : 1;
+      } else {
+        m.length = t_[c] == u'\n' ? 1 : 0;
+      }
+      return m.length != 0;
+    }
+    if (info.Opener == OpenerKind::Text) {
+      m.length = info.StartBrace.size();
+      return MatchesAt(t_, n_, c, info.StartBrace, e.foldedOpener);
+    }
     switch (info.Opener) {
       case OpenerKind::LineBreak:
-        if (t_[c] == u'\r') {
-          m.length = (c + 1 < n_ && t_[c + 1] == u'\n') ? 2 : 1;
-        } else {
-          m.length = t_[c] == u'\n' ? 1 : 0;
-        }
-        return m.length != 0;
       case OpenerKind::Text:
-        m.length = info.StartBrace.size();
-        return MatchesAt(t_, n_, c, info.StartBrace, e.foldedOpener);
+        break;
       case OpenerKind::WholeWord:
         m.length = info.StartBrace.size();
         return MatchesAt(t_, n_, c, info.StartBrace, e.foldedOpener) &&

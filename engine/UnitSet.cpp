@@ -133,8 +133,10 @@ __attribute__((target("sse2"))) const Unit* FindSse2(const Unit* p, const Unit* 
 template <class Unit, template <class, int> class F>
 struct FinderTable {
   static constexpr typename BasicUnitSet<Unit>::Finder kByCount[] = {
-      nullptr,       F<Unit, 1>::Run, F<Unit, 2>::Run, F<Unit, 3>::Run, F<Unit, 4>::Run,
-      F<Unit, 5>::Run, F<Unit, 6>::Run, F<Unit, 7>::Run, F<Unit, 8>::Run};
+      nullptr,          F<Unit, 1>::Run,  F<Unit, 2>::Run,  F<Unit, 3>::Run,  F<Unit, 4>::Run,
+      F<Unit, 5>::Run,  F<Unit, 6>::Run,  F<Unit, 7>::Run,  F<Unit, 8>::Run,  F<Unit, 9>::Run,
+      F<Unit, 10>::Run, F<Unit, 11>::Run, F<Unit, 12>::Run, F<Unit, 13>::Run, F<Unit, 14>::Run,
+      F<Unit, 15>::Run, F<Unit, 16>::Run};
 };
 
 template <class Unit, int K>
@@ -191,7 +193,9 @@ template <class Unit>
 void BasicUnitSet<Unit>::ChooseFinder() noexcept {
   find_ = count_ == 0 ? &FindNone<Unit> : &FindScalar<Unit>;
 #if KELVORAT_X86
-  if (count_ >= 1 && count_ <= 8) {
+  // Up to 16 units, compared one vector each; the C++ extraction table's
+  // openers begin with 9.
+  if (count_ >= 1 && count_ <= 16) {
     if (HasAvx2()) {
       find_ = FinderTable<Unit, Avx2>::kByCount[count_];
     } else if (HasSse2()) {

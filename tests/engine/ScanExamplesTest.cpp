@@ -158,6 +158,22 @@ TEST(DeleteComments, ProtectedWithAnEmptyCloserIsTheOpenerAlone) {
   ExpectScan(ScanKind::Extract, table, {"protected opener alone", u"a@b /* c */", u"/* c */"});
 }
 
+// The fast scan seeks an opener whose first unit no other row begins with at
+// its second unit ("\\\"" at its quote), and must still find it where it
+// starts, and never before where the search starts.
+TEST(ScanComments, OpenersSoughtAtTheirSecondUnit) {
+  const BraceRow rows[] = {Comment(u"#", u"\\"), Protected(u"\\\""), ProtectedWithEscapesOnLine(u"\"", u"\""),
+                           BlockComment(u"/*", u"*/"), Protected(u"$@\"", u"\""), Protected(u"@\"", u"\"")};
+  const TBraceTable table = MakeBraceTable(rows);
+  const ScanCase deletions[] = {
+      {"the escape found at its quote", u"a\\\"/* x */", u"a\\\""},
+      {"a comment ends where the escape would begin", u"#x\\\"/*c*/\" y", u"\"/*c*/\" y"},
+      {"a three-unit opener found at its second unit", u"$@\"\\\" /* x */", u"$@\"\\\" "},
+      {"the same opener at the start of the text", u"@\"a\"/* x */", u"@\"a\""},
+  };
+  for (const ScanCase& c : deletions) ExpectScan(ScanKind::Delete, table, c);
+}
+
 // Every scan works through whatever table it is given, so a table larger than
 // the ten languages' must still give what the step-by-step scan gives.
 TEST(ScanComments, TablesWithManyOpeners) {
