@@ -1,5 +1,7 @@
 // C. A line comment ending in a backslash goes on over the line break, as
-// the compiler splices the two lines before it looks for comments.
+// the compiler splices the two lines before it looks for comments; a
+// character literal, like a string, ends at the line break when it is not
+// closed on its line, and a comment opener in it is none.
 #include "engine/Languages.h"
 
 namespace kelvorat {
@@ -7,7 +9,7 @@ namespace {
 
 constexpr BraceRow kC[] = {
     Protected(u"\\\""),                         // an escaped double quote outside a string opens none
-    Protected(u"'\"'"),                         // the character literal of a double quote
+    ProtectedWithEscapesOnLine(u"'", u"'"),     // a character literal: '"', '\'', it's in #error text
     ProtectedWithEscapesOnLine(u"\"", u"\""),   // a string; unclosed, it ends at the line break
     BlockComment(u"/*", u"*/"),
     SplicedLineComment(u"//"),

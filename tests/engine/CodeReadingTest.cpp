@@ -72,6 +72,15 @@ TEST(CodeReading, StringsEndAtTheLineBreak) {
       {"an escaped quote still does not close", 2, u"s = \"a\\\"/* no */\"; /* c */",
        u"s = \"a\\\"/* no */\"; "},
       {"unclosed on the last line", 1, u"s = \"abc /* x */", u"s = \"abc /* x */"},
+      // C reads a character literal as it reads a string: an apostrophe in
+      // #error text or a skipped block opens one that ends at the line break.
+      {"an apostrophe in a skipped block", 1, u"#if 0\nwe don't lex this /* c1 */\n#endif\nint a; // a ' /* b\nint b;",
+       u"#if 0\nwe don't lex this /* c1 */\n#endif\nint a; \nint b;"},
+      {"an apostrophe in a skipped block", 6, u"#if 0\nwe don't /* c1 */\n#endif\nint a; // a ' /* b\nint b;",
+       u"\n\n\n// a ' /* b\n"},
+      {"an escaped apostrophe", 1, u"c = '\\''; /* x */", u"c = '\\''; "},
+      {"a comment opener in a character literal", 1, u"c = '/*'; // x", u"c = '/*'; "},
+      {"a double quote in a character literal", 1, u"c = '\"'; /* x */ s = \"'\";", u"c = '\"';  s = \"'\";"},
       {"Pascal strings end at the line break", 4, u"s := 'it\n{ c } x := 1;", u"s := 'it\n x := 1;"},
       {"Pascal strings end at the line break", 9, u"s := 'it\n{ c } x := 1;", u"\n{ c }"},
       {"VB strings may span lines", 3, u"s = \"a\n' b\" ' c", u"s = \"a\n' b\" "},

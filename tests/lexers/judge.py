@@ -1,0 +1,656 @@
+#!/usr/bin/env python3
+"""Judges `kelvorat delete` and `kelvorat extract` by the languages' own
+lexers: clang's raw lexer for C and C++, javac's scanner for Java, and
+Python's html.parser for HTML. tests/lexers/run is the entry point; see it
+for the usage."""
+
+import argparse
+import concurrent.futures
+import html.parser
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+from collections import namedtuple
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+CORPORA = ("fixtures", "c", "cpp", "java", "html")
+# The Java corpus is a fixed, evenly spread share of the JDK's sources:
+# every file would add minutes and little that this many do not already show.
+JAVA_CORPUS_FILES = 3000
+DETAILS_PER_CORPUS = 10
+TOOL_TIMEOUT = 60
+LEXER_TIMEOUT = 120
+
+# What each kind of file is run and lexed as: the tool's --lang, and the
+# clang language and standard (None: not lexed by clang).
+KINDS = {
+    "c": ("c", ("c", "gnu17")),  # the compilers' default: no trigraphs
+    "cpp": ("cpp", ("c++", "c++20")),
+    "java": ("cpp", None),  # the shared C++/C#/Java action
+    "html": ("html", None),
+}
+FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html"}
+
+JAVA_EXPORTS = [
+    "--add-exports", "jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED",
+    "--add-exports", "jdk.compiler/com.sun.tools.javac.util=ALL-UNNAMED",
+]
+
+LINE_BREAK = re.compile(rb"\r\n|\r|\n")
+JAVA_ESCAPE = re.compile(r"\\u([0-9a-f]{4})")
+
+
+class LexError(Exception):
+    """The lexer crashed, or printed something this script cannot read."""
+
+
+# One lexed item. kind: the lexer's token kind, or "comment"; text: its
+# source bytes (or, for HTML and Java, the lexer's own text of it); line:
+# 1-based; comment and space: whether it is a comment, or whitespace; gap:
+# for C, C++ and Java tokens, the line breaks outside comments since the
+# previous token (a deletion keeps them: the break after a line comment
+# ends a preprocessor directive, which no token shows).
+Tok = namedtuple("Tok", "kind text line comment space gap", defaults=(0,))
+
+
+def line_starts(data):
+    return [0] + [m.end() for m in LINE_BREAK.finditer(data)]
+
+
+# ---------------------------------------------------------------- C and C++
+
+FLAG_SUFFIXES = (b" [ExpandDisabled]", b" [LeadingSpace]", b" [StartOfLine]")
+KIND_NAME = re.compile(rb"[a-z0-9_]+\Z")
+SPACE_BYTES = b" \t\n\r\v\f"
+# Backslash (or its trigraph, in C17), blanks, line break.
+LEADING_SPLICE = re.compile(rb"(?:(?:\\|\?\?/)[ \t\f\v]*(?:\r\n|\r|\n))+")
+
+
+def clang_lex(path, language, standard):
+    """Every token of the file, comments and whitespace included, as clang's
+    raw lexer (no preprocessing) sees it."""
+    try:
+        proc = subprocess.run(
+            ["clang", "-Xclang", "-dump-raw-tokens", "-fsyntax-only", "-w",
+             "-x", language, "-std=" + standard, path],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE, timeout=LEXER_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise LexError("clang timed out")
+    if proc.returncode < 0:
+        raise LexError("clang died of signal %d" % -proc.returncode)
+    with open(path, "rb") as f:
+        src = f.read()
+    return parse_clang_dump(proc.stderr, path, src)
+
+
+def parse_clang_dump(dump, path, src):
+    # A record is  KIND 'SPELLING'\t[ [FLAG]...]\tLoc=<PATH:LINE:COL>  and a
+    # spelling may hold line breaks and quotes, so records are split at the
+    # location, whose path no source text holds. Clang also prints
+    # diagnostics there: with -w and a raw lexer there are none, and a record
+    # that does not read as one is an error, not a guess.
+    anchor = re.compile(rb"\tLoc=<" + re.escape(path.encode()) + rb":(\d+):(\d+)>\n")
+    starts = line_starts(src)
+    records = []
+    pos = 0
+    for m in anchor.finditer(dump):
+        line, col = int(m.group(1)), int(m.group(2))
+        if line > len(starts):
+            raise LexError("clang named line %d of a %d-line file" % (line, len(starts)))
+        records.append((dump[pos:m.start()], line, starts[line - 1] + col - 1))
+        pos = m.end()
+    if dump[pos:].strip():
+        raise LexError("clang printed: " + show(dump[pos:].strip()))
+    if not records and src.strip():
+        raise LexError("clang printed no tokens")
+
+    tokens = []
+    breaks = 0
+    for i, (chunk, line, start) in enumerate(records):
+        # With whitespace kept as tokens they tile the file: each token runs
+        # to the start of the next one.
+        end = records[i + 1][2] if i + 1 < len(records) else len(src)
+        raw = src[start:end]
+        cut = chunk.find(b" '")
+        kind = chunk[:cut] if cut > 0 else b""
+        if not KIND_NAME.match(kind):
+            raise LexError("unreadable clang record at line %d: %s" % (line, show(chunk)))
+        rest = chunk[cut + 2:]
+        # The raw text of a token with a line splice or trigraph is printed
+        # as UnClean after its cleaned spelling.
+        unclean = b" [UnClean='" + raw + b"']"
+        cleaned = rest.endswith(unclean)
+        if cleaned:
+            rest = rest[:-len(unclean)]
+        for flag in FLAG_SUFFIXES:
+            if rest.endswith(flag):
+                rest = rest[:-len(flag)]
+        if not rest.endswith(b"'\t"):
+            raise LexError("unreadable clang record at line %d: %s" % (line, show(chunk)))
+        spelling = rest[:-2]
+        if not cleaned and spelling != raw:
+            raise LexError("clang's token %s at line %d is not the file's %s"
+                           % (show(spelling), line, show(raw)))
+        kind = kind.decode()
+        # A line splice before a token is lexed as part of it, so a comment
+        # after a line that ends in a backslash starts on that line, and once
+        # it is deleted, the splice goes to whatever follows. The token
+        # proper starts after it.
+        splice = LEADING_SPLICE.match(raw)
+        if splice:
+            spliced = len(LINE_BREAK.findall(splice.group()))
+            line += spliced
+            breaks += spliced
+            raw = raw[splice.end():]
+        comment = kind == "comment"
+        space = kind == "unknown" and not spelling.strip(SPACE_BYTES)
+        if space:
+            breaks += len(LINE_BREAK.findall(raw))
+        tokens.append(Tok(kind, raw, line, comment, space,
+                          0 if comment or space else breaks))
+        if not comment and not space:
+            breaks = 0
+    return tokens
+
+
+# --------------------------------------------------------------------- Java
+
+class JavaScanner:
+    """javac's scanner behind tests/lexers/JavaTokens.java, one JVM for many
+    files: a JVM takes longer to start than to lex a file."""
+
+    def __init__(self, classes):
+        self.classes = classes
+        self.proc = None
+
+    def lex(self, paths):
+        if self.proc is None or self.proc.poll() is not None:
+            self.proc = subprocess.Popen(
+                ["java", "-XX:TieredStopAtLevel=1"] + JAVA_EXPORTS
+                + ["-cp", self.classes, "JavaTokens"],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            self.proc.stdin.write(b"".join(p.encode() + b"\n" for p in paths))
+            self.proc.stdin.flush()
+            return [self._read_one() for _ in paths]
+        except (OSError, ValueError, LexError) as e:
+            # Its answers may now be out of step with the questions: a new
+            # JVM for the next file.
+            self.proc.kill()
+            self.proc.wait()
+            self.proc = None
+            raise LexError("the Java scanner failed: %s" % e)
+
+    def close(self):
+        if self.proc is not None:
+            self.proc.stdin.close()
+            self.proc.wait()
+            self.proc.stdout.close()
+            self.proc = None
+
+    def _read_one(self):
+        tokens = []
+        while True:
+            line = self.proc.stdout.readline()
+            if not line:
+                raise LexError("the Java scanner exited")
+            line = line.rstrip(b"\n")
+            if line == b".":
+                return self._with_gaps(tokens)
+            if line.startswith(b"X "):
+                raise LexError(line[2:].decode("utf-8", "replace"))
+            tag, kind, number, text = line.split(b" ", 3)
+            text = JAVA_ESCAPE.sub(lambda m: chr(int(m.group(1), 16)), text.decode("utf-8"))
+            comment = tag == b"C"
+            # Comments keep their style in the kind: an extracted comment
+            # must still be the same comment, style and all.
+            tokens.append(Tok(("comment " if comment else "") + kind.decode(),
+                              text, int(number), comment, False))
+
+    @staticmethod
+    def _breaks(text):
+        return text.count("\n") + text.count("\r") - text.count("\r\n")
+
+    @classmethod
+    def _with_gaps(cls, tokens):
+        end_line = 1
+        in_comments = 0
+        out = []
+        for t in tokens:
+            if t.comment:
+                in_comments += cls._breaks(t.text)
+                out.append(t)
+                continue
+            out.append(t._replace(gap=t.line - end_line - in_comments))
+            end_line = t.line + cls._breaks(t.text)
+            in_comments = 0
+        return out
+
+
+# --------------------------------------------------------------------- HTML
+
+class HtmlEvents(html.parser.HTMLParser):
+    """html.parser's event stream, as items like the lexers' tokens.
+
+    Browsers read the content of title and textarea as text, as they do that
+    of script and style: no tags and no comments inside. html.parser does so
+    only for script and style, so this parser adds the other two (it then
+    closes each at the first matching end tag, </title> say, in any case
+    and with spaces before the >).
+
+    Character references stay events of their own (convert_charrefs=False):
+    turned into characters, `&amp;` and `&#38;` would read the same, and a
+    deletion that changed one into the other would pass. Data comes out in
+    pieces that depend on where the parser stopped, so adjacent data is
+    merged before comparing.
+
+    Only <!-- --> is a comment here: html.parser also reports `<!x>` and
+    `</ x>` as comments (HTML's bogus comments), which are kept as markup.
+    """
+
+    CDATA_CONTENT_ELEMENTS = ("script", "style", "title", "textarea")
+
+    def __init__(self):
+        super().__init__(convert_charrefs=False)
+        self.items = []
+        self._bogus = False
+
+    def _add(self, kind, text, comment=False):
+        self.items.append(Tok(kind, text, self.getpos()[0], comment, False))
+
+    def handle_starttag(self, tag, attrs):
+        self._add("starttag", (tag, tuple(attrs), self.get_starttag_text()))
+
+    def handle_startendtag(self, tag, attrs):
+        self._add("startendtag", (tag, tuple(attrs), self.get_starttag_text()))
+
+    def handle_endtag(self, tag):
+        self._add("endtag", tag)
+
+    def handle_data(self, data):
+        self._add("data", data)
+
+    def handle_entityref(self, name):
+        self._add("entityref", name)
+
+    def handle_charref(self, name):
+        self._add("charref", name)
+
+    def handle_decl(self, decl):
+        self._add("decl", decl)
+
+    def handle_pi(self, data):
+        self._add("pi", data)
+
+    def unknown_decl(self, data):
+        self._add("unknown_decl", data)
+
+    def parse_bogus_comment(self, i, report=1):
+        self._bogus = True
+        try:
+            return super().parse_bogus_comment(i, report)
+        finally:
+            self._bogus = False
+
+    def handle_comment(self, data):
+        if self._bogus:
+            self._add("bogus_comment", data)
+        else:
+            self._add("comment", data, comment=True)
+
+
+def html_lex(path):
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-8", "surrogateescape")
+    parser = HtmlEvents()
+    try:
+        parser.feed(text)
+        parser.close()
+    except Exception as e:  # html.parser has asserted on odd input before
+        raise LexError("html.parser: %r" % e)
+    # An element read as text that is never closed is dropped at the end,
+    # unreported: kept as data, so that no byte goes unjudged.
+    if parser.rawdata:
+        parser.handle_data(parser.rawdata)
+    return parser.items
+
+
+def merge_data(items, mark_space=False):
+    """Adjacent data as one item; with mark_space, data of whitespace alone
+    marked as space."""
+    merged = []
+    for t in items:
+        if t.kind == "data" and merged and merged[-1].kind == "data":
+            merged[-1] = merged[-1]._replace(text=merged[-1].text + t.text)
+        else:
+            merged.append(t)
+    if mark_space:
+        for i, t in enumerate(merged):
+            if t.kind == "data" and not t.text.strip(" \t\n\r\f"):
+                merged[i] = t._replace(space=True)
+    return merged
+
+
+# ------------------------------------------------------------------- judging
+
+Verdict = namedtuple("Verdict", "name failures details")
+# failures: a subset of FAILURES; details: (failure, text) pairs.
+FAILURES = ("damaged", "comment left", "extract wrong", "error")
+
+
+UNPRINTABLE = re.compile("[\\\\\x00-\x1f\x7f\ud800-\udfff]")
+
+
+def show(value, limit=100):
+    """One printable line: control characters, surrogates (bytes that were
+    not UTF-8) and backslashes escaped, long text cut."""
+    if isinstance(value, bytes):
+        value = value.decode("utf-8", "surrogateescape")
+    elif not isinstance(value, str):
+        value = repr(value)
+    value = UNPRINTABLE.sub(lambda m: m.group().encode("unicode_escape").decode("ascii"), value)
+    return value if len(value) <= limit else value[:limit] + "..."
+
+
+def show_tok(t):
+    if t is None:
+        return "(end)"
+    return "%s %s line %d" % (t.kind, show(t.text, 60), t.line)
+
+
+def context_lines(data, line, around=1):
+    lines = LINE_BREAK.split(data)
+    out = []
+    for n in range(max(1, line - around), min(len(lines), line + around) + 1):
+        out.append("      %5d| %s" % (n, show(lines[n - 1], 100)))
+    return "\n".join(out)
+
+
+def first_difference(a, b, key):
+    for i in range(max(len(a), len(b))):
+        x = a[i] if i < len(a) else None
+        y = b[i] if i < len(b) else None
+        if x is None or y is None or key(x) != key(y):
+            return i, x, y
+    return None
+
+
+def judge_delete(src, out, orig, deleted, merge=False):
+    """Failures of the delete output: its tokens but comments and
+    whitespace must be the original's, and it must hold no comment. With
+    merge (HTML), data is merged once the comments are out: what stood on
+    both sides of a deleted comment is one piece of text in the output."""
+    failures = []
+
+    def keep(toks):
+        kept = [t for t in toks if not t.comment and not t.space]
+        return merge_data(kept) if merge else kept
+
+    diff = first_difference(keep(orig), keep(deleted), lambda t: (t.kind, t.text, t.gap))
+    if diff:
+        i, x, y = diff
+        detail = "token %d: original %s, output %s" % (i + 1, show_tok(x), show_tok(y))
+        if x is not None and y is not None and (x.kind, x.text) == (y.kind, y.text):
+            detail += " (line breaks before it: original %d, output %d)" % (x.gap, y.gap)
+        if x is not None:
+            detail += "\n    original:\n" + context_lines(src, x.line)
+        if y is not None:
+            detail += "\n    output:\n" + context_lines(out, y.line)
+        failures.append(("damaged", detail))
+    left = [t for t in deleted if t.comment]
+    if left:
+        failures.append(("comment left", "%d left, first: %s\n%s"
+                         % (len(left), show_tok(left[0]), context_lines(out, left[0].line))))
+    return failures
+
+
+def judge_extract(src, ext, orig, extracted):
+    """Failures of the extract output: the same number of line breaks, and
+    nothing but the original's comments, each on its line."""
+    breaks_in, breaks_out = len(LINE_BREAK.findall(src)), len(LINE_BREAK.findall(ext))
+    if breaks_in != breaks_out:
+        return [("extract wrong", "%d line breaks, the input has %d" % (breaks_out, breaks_in))]
+    want = [t for t in orig if t.comment]
+    got = [t for t in extracted if not t.space]
+    diff = first_difference(want, got, lambda t: (t.kind, t.text, t.line, t.comment))
+    if diff:
+        i, x, y = diff
+        detail = "item %d: comment %s, extracted %s" % (i + 1, show_tok(x), show_tok(y))
+        if y is not None:
+            detail += "\n    extract:\n" + context_lines(ext, y.line)
+        elif x is not None:
+            detail += "\n    original:\n" + context_lines(src, x.line)
+        return [("extract wrong", detail)]
+    return []
+
+
+# Per worker process: its folder, the tool, and its JVM.
+WORKER = {}
+
+
+def worker_init(base, tool, java_classes):
+    WORKER["dir"] = tempfile.mkdtemp(dir=base)
+    WORKER["tool"] = tool
+    WORKER["java"] = JavaScanner(java_classes) if java_classes else None
+
+
+def run_tool(command, lang, path):
+    try:
+        proc = subprocess.run([WORKER["tool"], command, "--lang", lang, path],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=TOOL_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return None, "%s timed out" % command
+    if proc.returncode != 0:
+        return None, "%s exited with %d: %s" % (command, proc.returncode,
+                                                show(proc.stderr.strip(), 200))
+    return proc.stdout, None
+
+
+def judge_file(task):
+    try:
+        return judge(*task)
+    except Exception as e:  # one file's surprise is that file's error, not the run's end
+        return Verdict(task[0], {"error"}, [("error", "%s: %s" % (type(e).__name__, e))])
+
+
+def judge(name, kind, source):
+    """source: a path, or (zip, member)."""
+    lang, clang = KINDS[kind]
+    ext = {"c": ".c", "cpp": ".cpp", "java": ".java", "html": ".html"}[kind]
+    d = WORKER["dir"]
+    # Copies under names of one length in one folder, so that the lexers see
+    # the original and the outputs alike.
+    a, b, c = (os.path.join(d, n + ext) for n in "ade")
+    if isinstance(source, tuple):
+        if WORKER.get("zip_path") != source[0]:
+            WORKER["zip"] = zipfile.ZipFile(source[0])
+            WORKER["zip_path"] = source[0]
+        src = WORKER["zip"].read(source[1])
+    else:
+        with open(source, "rb") as f:
+            src = f.read()
+    with open(a, "wb") as f:
+        f.write(src)
+
+    out, err = run_tool("delete", lang, a)
+    if err is None:
+        extracted, err = run_tool("extract", lang, a)
+    if err is not None:
+        return Verdict(name, {"error"}, [("error", err)])
+    with open(b, "wb") as f:
+        f.write(out)
+    with open(c, "wb") as f:
+        f.write(extracted)
+
+    try:
+        if kind == "java":
+            orig, deleted, ext_toks = WORKER["java"].lex([a, b, c])
+        elif kind == "html":
+            orig, deleted = html_lex(a), html_lex(b)
+            # Only in the extract are line breaks between comments nothing
+            # to compare.
+            ext_toks = merge_data(html_lex(c), mark_space=True)
+        else:
+            orig = clang_lex(a, *clang)
+            # The same bytes lex the same: no second run for a file the
+            # tool left as it was.
+            deleted = orig if out == src else clang_lex(b, *clang)
+            ext_toks = clang_lex(c, *clang)
+    except LexError as e:
+        return Verdict(name, {"error"}, [("error", "lexer: %s" % e)])
+
+    failures = (judge_delete(src, out, orig, deleted, merge=kind == "html")
+                + judge_extract(src, extracted, orig, ext_toks))
+    return Verdict(name, {f for f, _ in failures}, failures)
+
+
+# ------------------------------------------------------------------ corpora
+
+def regular_files(top, keep):
+    found = []
+    for dirpath, dirnames, filenames in os.walk(top):
+        dirnames.sort()
+        for n in filenames:
+            p = os.path.join(dirpath, n)
+            if keep(p) and os.path.isfile(p) and not os.path.islink(p):
+                found.append(p)
+    return sorted(found)
+
+
+def spread(items, n):
+    """n items spread evenly over the sorted list: the same ones every run."""
+    if n is None or n >= len(items):
+        return items
+    return [items[i * len(items) // n] for i in range(n)]
+
+
+def java_src_zip():
+    javac = shutil.which("javac")
+    if not javac:
+        raise SystemExit("lexers: javac not found (Debian: openjdk-17-jdk-headless)")
+    home = os.path.dirname(os.path.dirname(os.path.realpath(javac)))
+    z = os.path.join(home, "lib", "src.zip")
+    if not os.path.isfile(z):
+        raise SystemExit("lexers: %s missing (Debian: openjdk-17-source)" % z)
+    return z
+
+
+def corpus_tasks(corpus, sample):
+    if corpus == "fixtures":
+        top = os.path.join(HERE, "fixtures")
+        files = regular_files(top, lambda p: os.path.splitext(p)[1] in FIXTURE_KINDS)
+        return [(os.path.relpath(p, ROOT), FIXTURE_KINDS[os.path.splitext(p)[1]], p)
+                for p in spread(files, sample)]
+    if corpus == "c":
+        files = regular_files("/usr/include", lambda p: p.endswith(".h")
+                              and not p.startswith("/usr/include/c++/"))
+        return [(p, "c", p) for p in spread(files, sample)]
+    if corpus == "cpp":
+        files = regular_files("/usr/include/c++", lambda p: True)
+        return [(p, "cpp", p) for p in spread(files, sample)]
+    if corpus == "java":
+        z = java_src_zip()
+        with zipfile.ZipFile(z) as f:
+            names = sorted(n for n in f.namelist() if n.endswith(".java"))
+        names = spread(spread(names, JAVA_CORPUS_FILES), sample)
+        return [("src.zip:" + n, "java", (z, n)) for n in names]
+    if corpus == "html":
+        files = regular_files("/usr/share/doc", lambda p: p.endswith((".html", ".htm")))
+        return [(p, "html", p) for p in spread(files, sample)]
+    raise SystemExit("lexers: unknown corpus %r (choose among %s)" % (corpus, " ".join(CORPORA)))
+
+
+def compile_java(base):
+    classes = os.path.join(base, "classes")
+    os.mkdir(classes)
+    proc = subprocess.run(["javac"] + JAVA_EXPORTS + ["-d", classes,
+                                                      os.path.join(HERE, "JavaTokens.java")],
+                          stdin=subprocess.DEVNULL, capture_output=True)
+    if proc.returncode != 0:
+        raise SystemExit("lexers: JavaTokens.java did not compile:\n"
+                         + proc.stderr.decode("utf-8", "replace"))
+    return classes
+
+
+def main():
+    parser = argparse.ArgumentParser(prog="tests/lexers/run", description=__doc__)
+    parser.add_argument("--sample", type=int, metavar="N",
+                        help="judge N files of each corpus, spread evenly (the same every run)")
+    parser.add_argument("--tool", metavar="PATH",
+                        default=os.path.join(ROOT, "build", "bin", "kelvorat"),
+                        help="the kelvorat to judge (default: build/bin/kelvorat)")
+    parser.add_argument("--jobs", type=int, default=2, metavar="J",
+                        help="worker processes (default: 2)")
+    parser.add_argument("corpora", nargs="*", metavar="CORPUS",
+                        help="among %s (default: all)" % " ".join(CORPORA))
+    args = parser.parse_args()
+    sys.stdout.reconfigure(errors="backslashreplace")
+    corpora = args.corpora or list(CORPORA)
+    for c in corpora:
+        if c not in CORPORA:
+            parser.error("unknown corpus %r (choose among %s)" % (c, " ".join(CORPORA)))
+    if args.sample is not None and args.sample < 1:
+        parser.error("--sample needs a positive count")
+    if args.jobs < 1:
+        parser.error("--jobs needs a positive count")
+    tool = os.path.abspath(args.tool)
+    if not os.access(tool, os.X_OK):
+        raise SystemExit("lexers: no tool at %s (build it, or give --tool)" % tool)
+    if shutil.which("clang") is None:
+        raise SystemExit("lexers: clang not found (Debian: clang)")
+
+    tasks = {c: corpus_tasks(c, args.sample) for c in corpora}
+    needs_java = any(kind == "java" for c in corpora for _, kind, _ in tasks[c])
+
+    base = tempfile.mkdtemp(prefix="kelvorat-lexers-")
+    passed = failed = 0
+    try:
+        classes = compile_java(base) if needs_java else None
+        with concurrent.futures.ProcessPoolExecutor(
+                max_workers=args.jobs, initializer=worker_init,
+                initargs=(base, tool, classes)) as pool:
+            for corpus in corpora:
+                started = time.monotonic()
+                counts = dict.fromkeys(FAILURES, 0)
+                ok = 0
+                shown = 0
+                details = []
+                for v in pool.map(judge_file, tasks[corpus], chunksize=4):
+                    if not v.failures:
+                        ok += 1
+                        continue
+                    for f in v.failures:
+                        counts[f] += 1
+                    if shown < DETAILS_PER_CORPUS:
+                        shown += 1
+                        for f, text in v.details:
+                            details.append("  %s: %s: %s" % (f, v.name, text))
+                n = len(tasks[corpus])
+                passed += ok
+                failed += n - ok
+                print("%s: %d files, %d ok, %d damaged, %d comment left, %d extract wrong,"
+                      " %d error (%.0f s)" % (corpus, n, ok, counts["damaged"],
+                                              counts["comment left"], counts["extract wrong"],
+                                              counts["error"], time.monotonic() - started))
+                for line in details:
+                    print(line)
+                if n - ok > shown:
+                    print("  ... and %d more failing files" % (n - ok - shown))
+                sys.stdout.flush()
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+    print("lexers: %d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
