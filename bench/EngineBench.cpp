@@ -1,6 +1,6 @@
 // Throughput of the ten commands, in memory, on C and C++ system headers
 // concatenated (1, 16 and 64 M code units, LF and CR LF) and on adversarial
-// text (16 and 64 M code units). At the end it prints M code units per second
+// text (16, 64 and 256 M code units). At the end it prints M code units per second
 // and, for each command and adversarial text, the time on 64 M divided by the
 // time on 16 M (linear: about 4), from the medians of the repetitions.
 #include <benchmark/benchmark.h>
@@ -159,7 +159,9 @@ void Register() {
   for (const Adversarial& a : kAdversarial) {
     for (auto scan : {kelvorat::ScanKind::Delete, kelvorat::ScanKind::Extract}) {
       const auto& command = kelvorat::CommandFor(a.language, scan);
-      for (std::size_t mega : {16u, 64u}) {
+      // 256 M as well: 16 M fits this machine's cache where 64 M does not,
+      // so 256 M / 64 M shows the growth with both out of it.
+      for (std::size_t mega : {16u, 64u, 256u}) {
         benchmark::RegisterBenchmark(
             ("Adversarial/" + std::string(a.name) + "/" + std::string(command.Name) + "/" + std::to_string(mega) + "M")
                 .c_str(),
@@ -199,16 +201,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     b->second / a->second);
       }
     }
-    std::printf("\n%-52s %12s %12s %8s\n", "adversarial text and command", "16M ms", "64M ms", "64M/16M");
+    std::printf("\n%-52s %10s %10s %10s %8s %8s\n", "adversarial text and command", "16M ms", "64M ms", "256M ms",
+                "64M/16M", "256M/64M");
     for (const Adversarial& adv : kAdversarial) {
       for (auto scan : {kelvorat::ScanKind::Delete, kelvorat::ScanKind::Extract}) {
         const std::string base =
             "Adversarial/" + std::string(adv.name) + "/" + std::string(kelvorat::CommandFor(adv.language, scan).Name);
         const auto a = times_.find(base + "/16M");
         const auto b = times_.find(base + "/64M");
-        if (a == times_.end() || b == times_.end()) continue;
-        std::printf("%-52s %12.2f %12.2f %8.2f\n", base.substr(12).c_str(), a->second, b->second,
-                    b->second / a->second);
+        const auto c = times_.find(base + "/256M");
+        if (a == times_.end() || b == times_.end() || c == times_.end()) continue;
+        std::printf("%-52s %10.2f %10.2f %10.2f %8.2f %8.2f\n", base.substr(12).c_str(), a->second, b->second,
+                    c->second, b->second / a->second, c->second / b->second);
       }
     }
   }
