@@ -25,7 +25,8 @@ using platform::WindowHandle;
 
 constexpr char kPluginName[] = KELVORAT_PLUGIN_NAME;
 constexpr char kPluginVersion[] = KELVORAT_PLUGIN_VERSION;
-std::uint32_t gStoredEventParam = 0;
+// OnEvents' stored value: the whole lParam, as wide as a pointer.
+KelvoratWParam gStoredEventParam = 0;
 
 // ---- Texts for the user, in code page 932 ----
 
@@ -113,7 +114,7 @@ void RunCommand(WindowHandle window) {
   RedrawSuspension redraw(window);
   const TEditPoint savedStart = host::ReadPoint(window, host::HM_GET_SEL_START, host::kKindLogical);
   const TEditPoint savedScroll = host::ReadPoint(window, host::HM_GET_SCROLL_POS, 0);
-  const bool nothingSelected = host::Reply32(SendHostMessage(window, host::HM_HAS_SELECTION, 0, 0)) == 0;
+  const bool nothingSelected = SendHostMessage(window, host::HM_HAS_SELECTION, 0, 0) == 0;
 
   // The menu holds ids 0 to 10 only; any other answer is taken as a cancel.
   const CatalogueCommand* command = FindCommand(ChooseAction(window));
@@ -169,7 +170,7 @@ using namespace kelvorat::plugin;
 
 extern "C" {
 
-KELVORAT_EXPORT void KELVORAT_STDCALL OnCommand(void* window) noexcept {
+KELVORAT_EXPORT void KELVORAT_STDCALL OnCommand(KelvoratWindow window) noexcept {
   // An exception that reached the host would end its process and every
   // unsaved document in it: each failure ends here, and the user is told.
   try {
@@ -179,17 +180,16 @@ KELVORAT_EXPORT void KELVORAT_STDCALL OnCommand(void* window) noexcept {
   }
 }
 
-KELVORAT_EXPORT std::int32_t KELVORAT_STDCALL QueryStatus(void* window, void* flags) noexcept {
-  const std::int32_t answer = kelvorat::host::Reply32(kelvorat::platform::SendHostMessage(
+KELVORAT_EXPORT std::int32_t KELVORAT_STDCALL QueryStatus(KelvoratWindow window, void* flags) noexcept {
+  const KelvoratLResult answer = kelvorat::platform::SendHostMessage(
       window, kelvorat::host::HM_QUERY_STATUS, kelvorat::host::HOST_CMD_QUERIED_STATUS,
-      reinterpret_cast<kelvorat::platform::LParam>(flags)));
+      reinterpret_cast<kelvorat::platform::LParam>(flags));
   return (answer & 0xFF) != 0 ? -1 : 0;
 }
 
-KELVORAT_EXPORT void KELVORAT_STDCALL OnEvents(void* window, std::uint32_t events, std::intptr_t lParam) noexcept {
-  if ((events & EVENT_STORE_PARAM) != 0) {
-    gStoredEventParam = static_cast<std::uint32_t>(static_cast<std::uintptr_t>(lParam));
-  }
+KELVORAT_EXPORT void KELVORAT_STDCALL OnEvents(KelvoratWindow window, std::uint32_t events,
+                                               KelvoratLParam lParam) noexcept {
+  if ((events & EVENT_STORE_PARAM) != 0) gStoredEventParam = static_cast<KelvoratWParam>(lParam);
   if ((events & EVENT_SEND_REPLY) != 0) {
     kelvorat::platform::SendHostMessage(window, kelvorat::host::HM_EVENT_REPLY, gStoredEventParam, 0);
   }
@@ -201,8 +201,8 @@ KELVORAT_EXPORT std::int32_t KELVORAT_STDCALL GetStatusMessageID() noexcept { re
 
 KELVORAT_EXPORT std::int32_t KELVORAT_STDCALL GetBitmapID() noexcept { return 101; }
 
-KELVORAT_EXPORT std::int32_t KELVORAT_STDCALL PlugInProc(void* window, std::uint32_t code, std::uintptr_t wParam,
-                                                         std::intptr_t lParam) noexcept {
+KELVORAT_EXPORT KelvoratLResult KELVORAT_STDCALL PlugInProc(KelvoratWindow window, std::uint32_t code,
+                                                            KelvoratWParam wParam, KelvoratLParam lParam) noexcept {
   switch (code) {
     case PI_GET_NAME:
       return CopyIdentity(kPluginName, wParam, lParam);

@@ -193,6 +193,8 @@ TEST(QueryStatus, EnabledWhenTheLowByteOfTheAnswerIsSet) {
 // ---- OnEvents ----
 
 TEST(OnEvents, StoresAndRepliesTheEventValue) {
+  // A value with bits above 32 where a pointer has them.
+  const auto kWide = static_cast<std::intptr_t>(sizeof(std::intptr_t) == 8 ? 0x123456789LL : 0x12345678LL);
   struct Call {
     std::uint32_t events;
     std::intptr_t lParam;
@@ -208,7 +210,10 @@ TEST(OnEvents, StoresAndRepliesTheEventValue) {
       {"the value is kept between calls", {{0x400, 5}, {0x40, 6}, {0x40, 7}}, {"event reply 5", "event reply 5"}},
       {"a new store replaces it", {{0x400, 5}, {0x400, 8}, {0x40, 0}}, {"event reply 8"}},
       {"other bits are ignored", {{0x400, 5}, {~0x440u, 9}, {0x40, 0}}, {"event reply 5"}},
-      {"32 bits are kept", {{0x440, -1}}, {"event reply 4294967295"}},
+      // The value is as wide as a pointer: on x64 no bit above 32 is lost.
+      {"every bit is kept", {{0x440, -1}}, {"event reply " + std::to_string(static_cast<std::uintptr_t>(-1))}},
+      {"bits above 32 are kept", {{0x440, kWide}, {0x40, 0}},
+       {"event reply " + std::to_string(kWide), "event reply " + std::to_string(kWide)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
-# Checks a PE file with objdump -p: 32-bit i386, only system DLLs imported,
-# and, with EXPORTS, exactly those names exported, undecorated, at ordinals
-# 1, 2, ... in the order given.
+# Checks a PE file with objdump -p: PE32 for i386 or PE32+ for x86-64 as
+# MACHINE says, only system DLLs imported, and, with EXPORTS, exactly those
+# names exported, undecorated, at ordinals 1, 2, ... in the order given.
 #
-# cmake -DOBJDUMP=... -DFILE=... [-DEXPORTS=OnCommand,QueryStatus,...] -P CheckModule.cmake
+# cmake -DOBJDUMP=... -DFILE=... -DMACHINE=i386|x86-64 [-DEXPORTS=OnCommand,QueryStatus,...] -P CheckModule.cmake
 cmake_minimum_required(VERSION 3.25)
 if(DEFINED EXPORTS)
   string(REPLACE "," ";" EXPORTS "${EXPORTS}")
@@ -20,7 +20,11 @@ if(NOT status EQUAL 0)
 endif()
 set(failures "")
 
-if(NOT dump MATCHES "file format pei-i386")
+if(MACHINE STREQUAL "x86-64")
+  if(NOT dump MATCHES "file format pei-x86-64" OR NOT dump MATCHES "Magic[ \t]+020b[ \t]+\\(PE32\\+\\)")
+    list(APPEND failures "not a PE32+ file for x86-64")
+  endif()
+elseif(NOT dump MATCHES "file format pei-i386" OR NOT dump MATCHES "Magic[ \t]+010b[ \t]+\\(PE32\\)")
   list(APPEND failures "not a PE32 file for i386")
 endif()
 

@@ -1,7 +1,8 @@
 # Makes the release package in a folder of its own and checks that it holds
-# exactly the plug-in, the tool and the read-me, the binaries as built.
+# exactly the read-me and, in x86/ and x64/, the plug-in and the tool of each
+# architecture, as built, each of its own machine type.
 #
-# cmake -DBUILD=... -DOUTPUT=... -P CheckPackage.cmake
+# cmake -DBUILD=... -DX86_BUILD=... -DOUTPUT=... -DOBJDUMP=... -P CheckPackage.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUTPUT})
 execute_process(COMMAND ${CMAKE_CPACK_COMMAND} --config ${BUILD}/CPackConfig.cmake -B ${OUTPUT}
@@ -19,14 +20,27 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zips} WORKING_DIRECTORY ${O
                 RESULT_VARIABLE status)
 file(GLOB_RECURSE files RELATIVE ${OUTPUT}/unpacked ${OUTPUT}/unpacked/*)
 list(SORT files)
-if(NOT status EQUAL 0 OR NOT files STREQUAL "Kelvorat.dll;ReadMe.txt;kelvorat.exe")
+if(NOT status EQUAL 0 OR NOT files STREQUAL "ReadMe.txt;x64/Kelvorat.dll;x64/kelvorat.exe;x86/Kelvorat.dll;x86/kelvorat.exe")
   message(FATAL_ERROR "${zips} holds: ${files}")
 endif()
-foreach(name Kelvorat.dll kelvorat.exe)
-  file(SHA256 ${OUTPUT}/unpacked/${name} packed)
-  file(SHA256 ${BUILD}/bin/${name} built)
-  if(NOT packed STREQUAL built)
-    message(FATAL_ERROR "${name} in the package is not the one built")
+foreach(arch x86 x64)
+  if(arch STREQUAL "x86")
+    set(built_dir ${X86_BUILD}/bin)
+    set(format pei-i386)
+  else()
+    set(built_dir ${BUILD}/bin)
+    set(format pei-x86-64)
   endif()
+  foreach(name Kelvorat.dll kelvorat.exe)
+    file(SHA256 ${OUTPUT}/unpacked/${arch}/${name} packed)
+    file(SHA256 ${built_dir}/${name} built)
+    if(NOT packed STREQUAL built)
+      message(FATAL_ERROR "${arch}/${name} in the package is not the one built in ${built_dir}")
+    endif()
+    execute_process(COMMAND ${OBJDUMP} -f ${OUTPUT}/unpacked/${arch}/${name} OUTPUT_VARIABLE dump)
+    if(NOT dump MATCHES "file format ${format}")
+      message(FATAL_ERROR "${arch}/${name} is not ${format}")
+    endif()
+  endforeach()
 endforeach()
 message(STATUS "${zips}: ${files}")

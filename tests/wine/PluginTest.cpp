@@ -84,6 +84,9 @@ TEST_F(PluginTest, EveryExportIsFoundByNameAndByOrdinal) {
 }
 
 TEST_F(PluginTest, EveryExportRemovesItsArgumentsFromTheStack) {
+#if !defined(__i386__)
+  GTEST_SKIP() << "x64 has one calling convention, in which the caller owns the stack";
+#else
   editor.SetStatusReply(1);
   for (const ExportInfo& e : kExports) {
     SCOPED_TRACE(e.name);
@@ -102,6 +105,7 @@ TEST_F(PluginTest, EveryExportRemovesItsArgumentsFromTheStack) {
       EXPECT_EQ(picker->Finish().error, "");
     }
   }
+#endif
 }
 
 TEST_F(PluginTest, IdentityIds) {
@@ -339,6 +343,32 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConfirmUninstallTest, ::testing::Values(Answer
                            return std::string(p.param.button == IDYES ? "Yes" : "No");
                          });
 
+// On x64 a pointer the host passes may lie above 4 GiB: the plug-in must use
+// it whole, in PlugInProc's lParam and QueryStatus' flag pointer alike.
+TEST_F(PluginTest, PointersAbove4GiBArriveWhole) {
+#if !defined(_WIN64)
+  GTEST_SKIP() << "a 32-bit process has no address above 4 GiB";
+#else
+  void* high = nullptr;
+  for (std::uintptr_t at = 0x200000000ull; high == nullptr && at < 0x20000000000ull; at <<= 1) {
+    high = VirtualAlloc(reinterpret_cast<void*>(at), 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  }
+  ASSERT_NE(high, nullptr) << "no page could be had above 4 GiB";
+  ASSERT_GT(reinterpret_cast<std::uintptr_t>(high), 0xFFFFFFFFull);
+  auto* bytes = static_cast<char*>(high);
+  std::memset(bytes, '\xCC', 64);
+  EXPECT_EQ(plugin.PlugInProc(window.Handle(), kGetName, 64, reinterpret_cast<LPARAM>(bytes)), 8);
+  EXPECT_EQ(std::string(bytes, 9), std::string("Kelvorat\0", 9));
+
+  editor.ClearLog();
+  editor.SetStatusReply(1);
+  EXPECT_EQ(plugin.QueryStatus(window.Handle(), bytes + 16), -1);
+  ASSERT_EQ(editor.Log().size(), 1u);
+  EXPECT_EQ(editor.Log()[0].lParam, reinterpret_cast<LParam>(bytes + 16));
+  VirtualFree(high, 0, MEM_RELEASE);
+#endif
+}
+
 // ---- QueryStatus and OnEvents ----
 
 TEST_F(PluginTest, QueryStatusPassesTheFlagPointerAndReadsTheLowByte) {
@@ -360,6 +390,10 @@ TEST_F(PluginTest, QueryStatusPassesTheFlagPointerAndReadsTheLowByte) {
   }
 }
 
+// Values of LPARAM with bits above 32 on x64 (and their low halves on 32-bit Windows).
+const auto kWideLParam = static_cast<LPARAM>(sizeof(LPARAM) == 8 ? 0x123456789ABLL : 0x6789ABLL);
+const auto kNegativeWideLParam = static_cast<LPARAM>(sizeof(LPARAM) == 8 ? -0x100000002LL : -2LL);
+
 TEST_F(PluginTest, OnEventsStoresFirstThenReplies) {
   // Each step on the freshly loaded module, in order: the flags, the lParam,
   // and the value the reply carries (none: no message).
@@ -374,8 +408,13 @@ TEST_F(PluginTest, OnEventsStoresFirstThenReplies) {
       {0x40, 999, 5},                         // the reply carries what was stored, not its own lParam
       {~0x440u, 1, std::nullopt},             // every other bit ignored
       {0x41, 0, 5},
-      {0x440, -1, static_cast<WPARAM>(0xFFFFFFFFu)},
+      {0x440, -1, static_cast<WPARAM>(-1)},   // every bit of the value comes back
       {0, 8, std::nullopt},
+      // Bits above 32 where LPARAM has them (x64): a value cut to 32 bits
+      // anywhere on its way would come back changed.
+      {0x440, kWideLParam, static_cast<WPARAM>(kWideLParam)},
+      {0x40, 0, static_cast<WPARAM>(kWideLParam)},
+      {0x440, kNegativeWideLParam, static_cast<WPARAM>(kNegativeWideLParam)},
   };
   int index = 0;
   for (const auto& s : steps) {

@@ -166,6 +166,7 @@ Plugin::~Plugin() {
 
 // ---- The stack after a call ----
 
+#if defined(__i386__)
 extern "C" std::uint32_t __cdecl kelvorat_stack_left(FARPROC fn, std::uint32_t count, const std::uint32_t* args);
 
 // ebx, esi, edi and ebp survive any Windows call; edi keeps the stack pointer
@@ -203,6 +204,7 @@ _kelvorat_stack_left:
 std::uint32_t StackLeftByCall(FARPROC fn, const std::vector<std::uint32_t>& arguments) {
   return kelvorat_stack_left(fn, static_cast<std::uint32_t>(arguments.size()), arguments.data());
 }
+#endif
 
 // ---- MenuPicker ----
 

@@ -53,7 +53,7 @@ using OnCommandFn = void(__stdcall*)(HWND);
 using QueryStatusFn = std::int32_t(__stdcall*)(HWND, void*);
 using OnEventsFn = void(__stdcall*)(HWND, std::uint32_t, LPARAM);
 using IdFn = std::int32_t(__stdcall*)();
-using PlugInProcFn = std::int32_t(__stdcall*)(HWND, std::uint32_t, WPARAM, LPARAM);
+using PlugInProcFn = LRESULT(__stdcall*)(HWND, std::uint32_t, WPARAM, LPARAM);
 
 // The exports in ordinal order: name, ordinal, 32-bit arguments.
 struct ExportInfo {
@@ -96,7 +96,9 @@ class Plugin {
 // Calls fn with the 32-bit arguments pushed right to left, as a stdcall caller
 // does, and answers the bytes the call left on the stack: 0 when the callee
 // removed its arguments.
+#if defined(__i386__)
 std::uint32_t StackLeftByCall(FARPROC fn, const std::vector<std::uint32_t>& arguments);
+#endif
 
 // Acts on the popup menu that the calling thread is about to track: waits on
 // another thread for it to show, reads its items and where it stands, then
