@@ -7,11 +7,13 @@
 
 #include "engine/Catalogue.h"
 #include "engine/Languages.h"
-#include "tests/engine/ScanChecks.h"
+#include "tests/engine/CommandChecks.h"
 
 namespace kelvorat {
 namespace {
 
+using testing::CommandCase;
+using testing::ExpectCommand;
 using testing::Show;
 
 struct Entry {
@@ -93,26 +95,6 @@ TEST(LanguageTable, RowCountsAndTheLineBreakRow) {
     EXPECT_EQ(ext.back().Closer, CloserKind::None);
     for (const TBraceInfo& row : del) EXPECT_NE(row.Opener, OpenerKind::LineBreak);
   }
-}
-
-struct CommandCase {
-  int id;
-  WideView text;
-  WideView want;
-};
-
-// Runs a case through the catalogue command, and through both scans with the
-// table of the command's language.
-void ExpectCommand(const CommandCase& c) {
-  const CatalogueCommand* command = FindCommand(c.id);
-  ASSERT_NE(command, nullptr) << c.id;
-  SCOPED_TRACE(::testing::Message() << "command " << c.id << " on " << Show(c.text));
-  EXPECT_EQ(Show(command->Run(c.text)), Show(c.want));
-  const TBraceTable table = LanguageTable(command->Lang, command->Scan);
-  const WideText plain = command->Scan == D ? PlainDeleteComments(c.text, table)
-                                            : PlainExtractComments(c.text, table);
-  EXPECT_EQ(Show(plain), Show(c.want)) << "plain scan";
-  EXPECT_EQ(testing::CheckScan(command->Scan, c.text, table, true), "");
 }
 
 TEST(Commands, WorkedExamples) {

@@ -7,14 +7,10 @@
 // UTF-8 scan.
 #include <gtest/gtest.h>
 
-#include "engine/Catalogue.h"
-#include "engine/PlainScan.h"
-#include "tests/engine/ScanChecks.h"
+#include "tests/engine/CommandChecks.h"
 
 namespace kelvorat {
 namespace {
-
-using testing::Show;
 
 struct Case {
   const char* why;
@@ -23,17 +19,7 @@ struct Case {
   WideView want;
 };
 
-void Expect(const Case& c) {
-  const CatalogueCommand* command = FindCommand(c.id);
-  ASSERT_NE(command, nullptr) << c.id;
-  SCOPED_TRACE(::testing::Message() << c.why << ": command " << c.id << " on " << Show(c.text));
-  EXPECT_EQ(Show(command->Run(c.text)), Show(c.want));
-  const TBraceTable table = LanguageTable(command->Lang, command->Scan);
-  const WideText plain = command->Scan == ScanKind::Delete ? PlainDeleteComments(c.text, table)
-                                                           : PlainExtractComments(c.text, table);
-  EXPECT_EQ(Show(plain), Show(c.want)) << "plain scan";
-  EXPECT_EQ(testing::CheckScan(command->Scan, c.text, table, true), "");
-}
+void Expect(const Case& c) { testing::ExpectCommand({c.id, c.text, c.want}, c.why); }
 
 TEST(CodeReading, CLineCommentsAndSplices) {
   const Case cases[] = {

@@ -1,0 +1,14 @@
+# Cross-compiling for Windows with Debian's MinGW-w64 (posix threads); the
+# toolchain file of each architecture sets KELVORAT_MINGW_PROCESSOR and
+# KELVORAT_MINGW_TRIPLE, then includes this one.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${KELVORAT_MINGW_PROCESSOR})
+set(CMAKE_C_COMPILER ${KELVORAT_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KELVORAT_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${KELVORAT_MINGW_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${KELVORAT_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Programs built here run under Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/wine/wine-run)
