@@ -98,6 +98,9 @@ const Adversarial kAdversarial[] = {
     {"UnclosedScripts", u"<script ", kelvorat::Language::Html},
     // Pascal directives that are never closed.
     {"UnclosedDirectives", u"(*$ ", kelvorat::Language::Pascal},
+    // One number of a million digit separators: each quote looks back at
+    // the number before it.
+    {"DigitSeparators", u"1'", kelvorat::Language::Cpp},
     // Line comments spliced onto the next line, one after another.
     {"SplicedLineComments", u"// a \\\n", kelvorat::Language::C},
 };

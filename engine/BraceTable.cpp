@@ -58,6 +58,23 @@ std::int32_t AsciiPosFrom(WideView Name, WideView Text, std::int32_t StartPos) {
 
 namespace {
 
+// Whether the quote at Position opens a character literal: not where it
+// separates the digits of a number (a number right before it, a digit or
+// letter right after it).
+bool QuoteOpensCharacter(WideView Text, std::int32_t Position) {
+  const std::int32_t n = LengthOf(Text);
+  auto at = [&](std::int32_t p) { return Text[static_cast<std::size_t>(p - 1)]; };
+  if (Position >= n) return true;
+  const char16_t next = at(Position + 1);
+  const bool alnum = (next >= u'0' && next <= u'9') || (next >= u'a' && next <= u'z') ||
+                     (next >= u'A' && next <= u'Z') || next == u'_';
+  if (!alnum) return true;
+  std::int32_t start = Position;
+  while (start > 1 && IsNumberUnit(at(start - 1))) --start;
+  if (start == Position) return true;
+  return !RunIsNumber(at(start), start + 1 <= n ? at(start + 1) : u'\0');
+}
+
 bool FollowedByTagEnd(WideView Text, std::int32_t Position, std::int32_t Length) {
   const std::int32_t after = Position + Length;
   return after <= LengthOf(Text) && EndsTagName(Text[static_cast<std::size_t>(after - 1)]);
@@ -89,6 +106,11 @@ std::int32_t OpenerPosFrom(const TBraceInfo& Entry, WideView Text, std::int32_t 
     }
     case OpenerKind::QuoteRun:
       return PosFrom(u"\"\"\"", Text, StartPos, kThroughEnd, false);
+    case OpenerKind::CharQuote: {
+      std::int32_t p = PosFrom(Entry.StartBrace, Text, StartPos, kThroughEnd, false);
+      while (p > 0 && !QuoteOpensCharacter(Text, p)) p = PosFrom(Entry.StartBrace, Text, p + 1, kThroughEnd, false);
+      return p;
+    }
     case OpenerKind::Element: {
       const std::int32_t m = LengthOf(Entry.StartBrace);
       std::int32_t p = AsciiPosFrom(Entry.StartBrace, Text, StartPos);
@@ -124,6 +146,7 @@ std::int32_t OpenerLength(const TBraceInfo& Entry, WideView Text, std::int32_t P
     case OpenerKind::Text:
     case OpenerKind::WholeWord:
     case OpenerKind::Element:
+    case OpenerKind::CharQuote:
       break;
   }
   return LengthOf(Entry.StartBrace);

@@ -25,6 +25,9 @@ enum class OpenerKind : std::uint8_t {
               // graphic characters other than ( ) and backslash
   QuoteRun,   // a run of three or more double quotes, all of it
   Element,    // StartBrace followed by white space, '/' or '>' (HTML)
+  CharQuote,  // StartBrace ('), except where it separates the digits of a
+              // number (1'000, 0xFF'FF: a number before it, a digit or
+              // letter after it)
 };
 
 // How a region ends.
@@ -97,6 +100,11 @@ constexpr BraceRow RawString() {
 constexpr BraceRow QuoteRun() {
   return {u"\"\"\"", u"\"\"\"", false, OpenerKind::QuoteRun, CloserKind::QuoteRun};
 }
+// A character literal that the digit separator of C++ (1'000) does not open:
+// ' to ', stepping over escapes; unclosed, it ends at the line break.
+constexpr BraceRow CharLiteral() {
+  return {u"'", u"'", false, OpenerKind::CharQuote, CloserKind::TextWithEscapesOnLine};
+}
 // An element whose content is text to a browser: "<script" to "</script".
 constexpr BraceRow TextElement(WideView startTag, WideView endTag) {
   return {startTag, endTag, false, OpenerKind::Element, CloserKind::Element};
@@ -146,6 +154,21 @@ constexpr bool IsHtmlSpace(char16_t u) noexcept {
 
 // Whether a code unit may follow a tag name of an Element opener or closer.
 constexpr bool EndsTagName(char16_t u) noexcept { return IsHtmlSpace(u) || u == u'/' || u == u'>'; }
+
+// Whether a code unit may stand in a number as the preprocessor reads it
+// (1'000, 0x1F, 1.5e3, 10_km): digits, letters, underscore, dot, and the
+// digit separator.
+constexpr bool IsNumberUnit(char16_t u) noexcept {
+  return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_' ||
+         u == u'.' || u == u'\'';
+}
+
+// Whether the run of number units that ends right before a quote starts a
+// number (a digit, or a dot and a digit): then the quote, followed by a
+// digit or letter, separates digits. Start is where the run begins.
+constexpr bool RunIsNumber(char16_t first, char16_t second) noexcept {
+  return (first >= u'0' && first <= u'9') || (first == u'.' && second >= u'0' && second <= u'9');
+}
 
 // Whether a code unit may stand in the delimiter of a raw string.
 constexpr bool IsRawDelimiterUnit(char16_t u) noexcept {

@@ -143,6 +143,9 @@ bool Utf8Eligible(const TBraceTable& table) {
       case OpenerKind::Element:  // matched in ASCII letter case only
         if (!plain(e.StartBrace)) return false;
         break;
+      case OpenerKind::CharQuote:  // matched as written
+        if (!plain(e.StartBrace)) return false;
+        break;
       case OpenerKind::Text:
       case OpenerKind::WholeWord:
         if (!ascii(e.StartBrace)) return false;
@@ -201,6 +204,8 @@ class ScanPlan {
         AddStart(u'"', bit);
       } else if (info.Opener == OpenerKind::Element) {
         AddAsciiCases(info.StartBrace, [&](Unit u) { AddStart(u, bit); });
+      } else if (info.Opener == OpenerKind::CharQuote) {
+        if (!info.StartBrace.empty()) AddStart(info.StartBrace[0], bit);
       } else if (!info.StartBrace.empty()) {
         ForEachCaseVariant<Unit>(info.StartBrace[0], [&](Unit u) { AddStart(u, bit); });
       }
@@ -266,6 +271,9 @@ class ScanPlan {
         case OpenerKind::LineBreak: add(u'\r'); add(u'\n'); return;
         case OpenerKind::RawString: add(u'R'); return;
         case OpenerKind::QuoteRun: add(u'"'); return;
+        case OpenerKind::CharQuote:
+          if (!row.StartBrace.empty()) add(row.StartBrace[0]);
+          return;
         case OpenerKind::Element:
           if (!row.StartBrace.empty()) {
             const char16_t u = row.StartBrace[0];
@@ -526,8 +534,45 @@ class Scanner {
       }
       case OpenerKind::RawString:
         return RawOpenerAt(m);
+      case OpenerKind::CharQuote:
+        m.length = info.StartBrace.size();
+        return MatchesExactly(c, info.StartBrace) && !SeparatesDigits(c + m.length - 1);
     }
     return false;
+  }
+
+  bool MatchesExactly(std::size_t c, const WideText& pattern) const {
+    if (pattern.empty() || pattern.size() > n_ - c) return false;
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+      if (t_[c + k] != pattern[k]) return false;
+    }
+    return true;
+  }
+
+  static bool IsWordUnit(Unit u) {
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+  }
+
+  // Whether the quote at q separates the digits of a number (1'000): a digit
+  // or letter after it, and before it a run of number units that begins a
+  // number. Quotes are met in increasing order; the run before one is found
+  // from the run before the last one met where nothing else stands between
+  // them, so every unit is looked at a bounded number of times.
+  bool SeparatesDigits(std::size_t q) const {
+    if (q + 1 >= n_ || !IsWordUnit(t_[q + 1])) return false;
+    std::size_t start = q;
+    while (start > 0 && t_[start - 1] < 0x80 && IsNumberUnit(static_cast<char16_t>(t_[start - 1]))) {
+      if (lastQuote_ != kNone && start - 1 == lastQuote_) {
+        start = lastRunStart_;
+        break;
+      }
+      --start;
+    }
+    lastQuote_ = q;
+    lastRunStart_ = start;
+    if (start == q) return false;
+    const Unit second = start + 1 < n_ ? t_[start + 1] : Unit{0};
+    return RunIsNumber(static_cast<char16_t>(t_[start]), static_cast<char16_t>(second < 0x80 ? second : 0));
   }
 
   // R"d( at m.pos, after its optional prefix, with nothing of an identifier
@@ -725,6 +770,10 @@ class Scanner {
   std::size_t pendingBegin_ = 0;
   std::size_t pendingEnd_ = 0;
   bool gap_ = false;  // a comment that keeps tokens apart was deleted since the last stretch
+  // The last quote SeparatesDigits looked at, and where the run of number
+  // units before it begins.
+  mutable std::size_t lastQuote_ = kNone;
+  mutable std::size_t lastRunStart_ = 0;
 };
 
 // Answers false, having sent nothing, when the table does not fit the plan.

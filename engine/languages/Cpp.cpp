@@ -1,5 +1,6 @@
 // C++, C# and Java. A line comment ends at its line break even after a
-// backslash, since C# and Java read the next line as code.
+// backslash, since C# and Java read the next line as code. A quote between
+// the digits of a number is C++'s digit separator, not a character literal.
 #include "engine/Languages.h"
 
 namespace kelvorat {
@@ -7,7 +8,7 @@ namespace {
 
 constexpr BraceRow kCpp[] = {
     Protected(u"\\\""),                         // an escaped double quote outside a string opens none
-    Protected(u"'\"'"),                         // the character literal of a double quote
+    CharLiteral(),                              // '"', '\'', u8'x'; not the separator of 1'000
     RawString(),                                // C++: R"d( ... )d", also after u8, u, U or L
     Protected(u"$@\"", u"\""),                  // C# interpolated verbatim strings
     Protected(u"@$\"", u"\""),

@@ -104,6 +104,26 @@ TEST(CodeReading, RawStrings) {
   for (const Case& c : cases) Expect(c);
 }
 
+TEST(CodeReading, CharacterLiteralsAndDigitSeparators) {
+  const Case cases[] = {
+      {"a comment opener in a character literal", 2, u"c = '/'; d = '*'; e = '/*'; // x", u"c = '/'; d = '*'; e = '/*'; "},
+      {"an escaped quote", 2, u"c = '\\''; /* x */", u"c = '\\''; "},
+      {"a double quote", 2, u"c = '\"'; /* x */ s = \"'\";", u"c = '\"';  s = \"'\";"},
+      {"with a prefix", 2, u"c = u8'/'; d = L'*'; // x", u"c = u8'/'; d = L'*'; "},
+      // C++14 separates digits with a quote; clang reads 1'000 as one number.
+      {"digit separators", 2, u"x = 1'000'000; // c", u"x = 1'000'000; "},
+      {"one digit separator", 2, u"x = 1'000; // c\ny = 2;", u"x = 1'000; \ny = 2;"},
+      {"in hexadecimal", 2, u"x = 0xFF'FF; y = 0x1'F'F; /* c */", u"x = 0xFF'FF; y = 0x1'F'F; "},
+      {"after a fraction", 2, u"x = .5'0; // c", u"x = .5'0; "},
+      {"a quote after a number and a space", 2, u"x = 1 '/'; // c", u"x = 1 '/'; "},
+      {"an identifier before a quote", 2, u"a1'b' // c", u"a1'b' "},
+      // An apostrophe in #error text or a skipped block hides the rest of its line.
+      {"an apostrophe in #error text", 2, u"#error don't /* x */\nint a; // b", u"#error don't /* x */\nint a; "},
+      {"an apostrophe in #error text", 7, u"#error don't /* x */\nint a; // b", u"\n// b"},
+  };
+  for (const Case& c : cases) Expect(c);
+}
+
 TEST(CodeReading, TripleQuotesAndVerbatimStrings) {
   const Case cases[] = {
       {"a Java text block", 2, u"s = \"\"\"\n/* no */ // no\n\"\"\"; /* yes */",

@@ -51,7 +51,7 @@ const WideView kFragments[] = {
     // splices, and characters that join into tokens.
     u"R\"", u"R\"(", u"R\"x(", u")x\"", u")\"", u"u8", u"L", u"(", u")", u"\"\"\"", u"$@\"", u"@$\"",
     u"$", u"(*$", u"<script", u"</script", u"<STYLE>", u"</style ", u"<title/", u"</title>", u"<textarea",
-    u">", u"\\\n", u"\\ \r\n", u"+", u".", u"1", u":", u"=",
+    u">", u"\\\n", u"\\ \r\n", u"+", u".", u"1", u":", u"=", u"1'000", u"0x1'F", u"u8'", u"don't",
 };
 
 // Fragments appended until the text holds at least a random length of up to
@@ -140,7 +140,7 @@ BraceRow RandomRow(Random& random, std::vector<WideText>& storage) {
   const WideView opener = storage.back();
   storage.push_back(RandomDelimiter(random, random.OneIn(8) ? 0 : 1));
   const WideView closer = storage.back();
-  switch (random.Below(14)) {
+  switch (random.Below(15)) {
     case 0: return Protected(opener);
     case 1: return Protected(opener, closer);
     case 2: return ProtectedWithEscapes(opener, closer);
@@ -154,6 +154,7 @@ BraceRow RandomRow(Random& random, std::vector<WideText>& storage) {
     case 10: return TextElement(opener, closer);
     case 11: return BlockComment(opener, closer);
     case 12: return SplicedLineComment(opener);
+    case 13: return CharLiteral();
     default: return LineBreakRow();
   }
 }
@@ -181,7 +182,7 @@ TEST(ScanProperty, RandomTablesAgreeWithThePlainScan) {
 
     // Texts from the table's own delimiters and single code units.
     std::vector<WideView> fragments(std::begin(kUnits), std::end(kUnits));
-    for (const WideView f : {u"R\"(", u")\"", u"\"\"\"", u"\\\n"}) fragments.push_back(f);
+    for (const WideView f : {u"R\"(", u")\"", u"\"\"\"", u"\\\n", u"1'0", u"0x", u".5", u"'"}) fragments.push_back(f);
     for (const WideText& d : storage) {
       if (!d.empty()) fragments.push_back(d);
     }

@@ -99,7 +99,7 @@ TBraceTable TableOfBytes(Bytes& bytes) {
     const WideView opener = storage.back();
     storage.push_back(DelimiterOfBytes(bytes));
     const WideView closer = storage.back();
-    switch (kind % 14) {
+    switch (kind % 15) {
       case 0: rows.push_back(kelvorat::Protected(opener)); break;
       case 1: rows.push_back(kelvorat::Protected(opener, closer)); break;
       case 2: rows.push_back(kelvorat::ProtectedWithEscapes(opener, closer)); break;
@@ -113,6 +113,7 @@ TBraceTable TableOfBytes(Bytes& bytes) {
       case 10: rows.push_back(kelvorat::TextElement(opener, closer)); break;
       case 11: rows.push_back(kelvorat::BlockComment(opener, closer)); break;
       case 12: rows.push_back(kelvorat::SplicedLineComment(opener)); break;
+      case 13: rows.push_back(kelvorat::CharLiteral()); break;
       default: rows.push_back(kelvorat::LineBreakRow()); break;
     }
   }
