@@ -205,7 +205,7 @@ class ScanPlan {
       } else if (info.Opener == OpenerKind::Element) {
         AddAsciiCases(info.StartBrace, [&](Unit u) { AddStart(u, bit); });
       } else if (info.Opener == OpenerKind::CharQuote) {
-        if (!info.StartBrace.empty()) AddStart(info.StartBrace[0], bit);
+        if (!info.StartBrace.empty()) AddStart(static_cast<Unit>(info.StartBrace[0]), bit);
       } else if (!info.StartBrace.empty()) {
         ForEachCaseVariant<Unit>(info.StartBrace[0], [&](Unit u) { AddStart(u, bit); });
       }
