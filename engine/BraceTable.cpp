@@ -65,10 +65,7 @@ bool QuoteOpensCharacter(WideView Text, std::int32_t Position) {
   const std::int32_t n = LengthOf(Text);
   auto at = [&](std::int32_t p) { return Text[static_cast<std::size_t>(p - 1)]; };
   if (Position >= n) return true;
-  const char16_t next = at(Position + 1);
-  const bool alnum = (next >= u'0' && next <= u'9') || (next >= u'a' && next <= u'z') ||
-                     (next >= u'A' && next <= u'Z') || next == u'_';
-  if (!alnum) return true;
+  if (!IsAsciiWordUnit(at(Position + 1))) return true;
   std::int32_t start = Position;
   while (start > 1 && IsNumberUnit(at(start - 1))) --start;
   if (start == Position) return true;

@@ -163,9 +163,12 @@ constexpr bool IsNumberUnit(char16_t u) noexcept {
          u == u'.' || u == u'\'';
 }
 
-// Whether the run of number units that ends right before a quote starts a
-// number (a digit, or a dot and a digit): then the quote, followed by a
-// digit or letter, separates digits. Start is where the run begins.
+// ASCII letters and digits and underscore: what may follow a digit separator.
+constexpr bool IsAsciiWordUnit(char16_t u) noexcept { return u < 0x80 && IsIdentifierUnit(u); }
+
+// Whether a run of number units whose first two units are given begins a
+// number (a digit, or a dot and a digit): then a quote that ends the run,
+// followed by a digit or letter, separates digits.
 constexpr bool RunIsNumber(char16_t first, char16_t second) noexcept {
   return (first >= u'0' && first <= u'9') || (first == u'.' && second >= u'0' && second <= u'9');
 }

@@ -179,6 +179,7 @@ template <class Unit>
 class ScanPlan {
  public:
   explicit ScanPlan(const TBraceTable& table) {
+    AddLineBreaks(lineBreaks_);
     const std::uint64_t anchored = AnchoredRows(table);
     entries_.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -248,6 +249,8 @@ class ScanPlan {
   bool Fits() const { return fits_; }
   const PlanEntry<Unit>& Entry(std::size_t i) const { return entries_[i]; }
   const BasicUnitSet<Unit>& OpenerStarts() const { return openerStarts_; }
+  // CR and LF, which extraction keeps from protected regions.
+  const BasicUnitSet<Unit>& LineBreaks() const { return lineBreaks_; }
   // The rows sought at their second unit, u: a match of one starts one
   // unit before u.
   std::uint64_t EntriesAnchoredAt(Unit u) const { return u < 128 ? anchorMask_[u] : 0; }
@@ -370,6 +373,7 @@ class ScanPlan {
   BasicUnitSet<Unit> openerStarts_;
   std::uint64_t asciiMask_[128] = {};
   std::uint64_t anchorMask_[128] = {};
+  BasicUnitSet<Unit> lineBreaks_;
   std::vector<std::pair<Unit, std::uint64_t>> otherMasks_;
 };
 
@@ -549,17 +553,13 @@ class Scanner {
     return true;
   }
 
-  static bool IsWordUnit(Unit u) {
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
-  }
-
   // Whether the quote at q separates the digits of a number (1'000): a digit
   // or letter after it, and before it a run of number units that begins a
   // number. Quotes are met in increasing order; the run before one is found
   // from the run before the last one met where nothing else stands between
   // them, so every unit is looked at a bounded number of times.
   bool SeparatesDigits(std::size_t q) const {
-    if (q + 1 >= n_ || !IsWordUnit(t_[q + 1])) return false;
+    if (q + 1 >= n_ || t_[q + 1] >= 0x80 || !IsAsciiWordUnit(static_cast<char16_t>(t_[q + 1]))) return false;
     std::size_t start = q;
     while (start > 0 && t_[start - 1] < 0x80 && IsNumberUnit(static_cast<char16_t>(t_[start - 1]))) {
       if (lastQuote_ != kNone && start - 1 == lastQuote_) {
@@ -716,7 +716,7 @@ class Scanner {
   void KeepLineBreaks(std::size_t begin, std::size_t end) {
     const Unit* const last = t_ + end;
     for (const Unit* p = t_ + begin;;) {
-      p = lineBreaks_.FindIn(p, last);
+      p = plan_.LineBreaks().FindIn(p, last);
       if (p == last) return;
       const auto c = static_cast<std::size_t>(p - t_);
       Keep(c, c + 1);
@@ -755,18 +755,10 @@ class Scanner {
     pendingBegin_ = pendingEnd_;
   }
 
-  static BasicUnitSet<Unit> LineBreakSet() {
-    BasicUnitSet<Unit> set;
-    set.Add(static_cast<Unit>(u'\r'));
-    set.Add(static_cast<Unit>(u'\n'));
-    return set;
-  }
-
   const Unit* t_;
   std::size_t n_;
   const ScanPlan<Unit>& plan_;
   StretchSink& sink_;
-  const BasicUnitSet<Unit> lineBreaks_ = LineBreakSet();
   std::size_t pendingBegin_ = 0;
   std::size_t pendingEnd_ = 0;
   bool gap_ = false;  // a comment that keeps tokens apart was deleted since the last stretch
