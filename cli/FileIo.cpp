@@ -4,7 +4,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <optional>
+
+#include "platform/TemporaryFiles.h"
 
 namespace kelvorat::cli {
 
@@ -56,12 +60,8 @@ namespace {
 // Files from this size on are mapped rather than read.
 constexpr std::uint64_t kMapFrom = 1u << 20;
 
+using platform::FileStatus;
 using platform::Files;
-using platform::ErrorText;
-
-std::string Reason(const char* doing, int error) {
-  return std::string(doing) + ": " + ErrorText(error);
-}
 
 // Reads until the end into out's own storage, which holds `capacity` bytes;
 // with `known`, stops once that many bytes are in (the size of a regular file).
@@ -85,18 +85,8 @@ int ReadRest(int fd, Bytes& out, std::size_t capacity, std::optional<std::size_t
   }
 }
 
-// A name for a temporary file, not yet taken by this process.
-std::string TemporaryName(const std::string& path, unsigned attempt) {
-  static std::atomic<unsigned long long> counter{
-      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count())};
-  const unsigned long long n = counter.fetch_add(1, std::memory_order_relaxed);
-  const std::string folder = FolderOf(path);
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  char suffix[40];
-  std::snprintf(suffix, sizeof suffix, ".kelvorat-%llx-%u", n & 0xFFFFFFFFFFull, attempt);
-  return folder + "/." + name + suffix;
-}
+// Owner or group ids that ChangeOwner leaves as they are.
+constexpr std::uint32_t kKeep = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -107,102 +97,166 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string ReadFile(const std::string& path, Bytes& out, platform::FileStatus& status) {
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TemporaryName(const std::string& name, unsigned attempt) {
+  static std::atomic<unsigned long long> counter{
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count())};
+  const unsigned long long n = counter.fetch_add(1, std::memory_order_relaxed);
+  char suffix[40];
+  std::snprintf(suffix, sizeof suffix, ".kelvorat-%llx-%u", n & 0xFFFFFFFFFFull, attempt);
+  // A name has at most 255 bytes; a long one is cut, at a character's start.
+  std::size_t keep = name.size() < 200 ? name.size() : 200;
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return "." + name.substr(0, keep) + suffix;
+}
+
+Failure ReadOpenFile(int fd, const FileStatus& status, Bytes& out) {
   out = Bytes{};
-  int fd = -1;
-  if (const int e = Files().Open(path, platform::OpenMode::Read, 0, fd)) return ErrorText(e);
-  int e = Files().Status(fd, status);
-  if (e == 0 && status.type == platform::FileType::Directory) e = EISDIR;
-  bool mapped = false;
-  if (e == 0 && status.type == platform::FileType::Regular && status.size >= kMapFrom &&
-      status.size <= SIZE_MAX) {
+  if (status.type == platform::FileType::Directory) return Failure("is a folder (use -r to process the files in it)");
+  const bool regular = status.type == platform::FileType::Regular;
+  if (regular && status.size >= kMapFrom && status.size <= SIZE_MAX) {
     char* data = nullptr;
     char* scratch = nullptr;
     const auto size = static_cast<std::size_t>(status.size);
-    mapped = Files().Map(fd, size, false, data) == 0;
-    // The copy is a second view of the same pages, cheap until written.
-    if (mapped && Files().Map(fd, size, true, scratch) != 0) scratch = nullptr;
-    if (mapped) BytesAccess::SetMapped(out, data, scratch, size);
+    if (Files().Map(fd, size, false, data) == 0) {
+      // The copy is a second view of the same pages, cheap until written.
+      if (Files().Map(fd, size, true, scratch) != 0) scratch = nullptr;
+      BytesAccess::SetMapped(out, data, scratch, size);
+      return {};
+    }
   }
-  if (e == 0 && !mapped) {
-    // One byte more than the size, so that the end is seen without growing.
-    const std::size_t capacity = static_cast<std::size_t>(status.size) + 1;
-    BytesAccess::Owned(out).reset(new char[capacity]);
-    e = ReadRest(fd, out, capacity,
-                 status.type == platform::FileType::Regular ? std::optional<std::size_t>(status.size) : std::nullopt);
-  }
-  Files().Close(fd);
+  // One byte more than the size, so that the end is seen without growing.
+  const std::size_t capacity = regular ? static_cast<std::size_t>(status.size) + 1 : 0;
+  if (capacity > 0) BytesAccess::Owned(out).reset(new char[capacity]);
+  const int e = ReadRest(fd, out, capacity, regular ? std::optional<std::size_t>(status.size) : std::nullopt);
   if (e != 0) {
     out = Bytes{};
-    return e == EISDIR ? "is a folder (use -r to process the files in it)" : Reason("cannot read", e);
+    return Failure("cannot read", e);
   }
   return {};
 }
 
-std::string ReadStream(int fd, Bytes& out) {
-  out = Bytes{};
-  if (const int e = ReadRest(fd, out, 0)) return Reason("cannot read", e);
-  return {};
-}
-
-std::string WriteAll(int fd, std::string_view data) {
+Failure WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     std::size_t written = 0;
     const int e = Files().Write(fd, data.data(), data.size(), written);
-    if (e != 0) return Reason("cannot write", e);
-    if (written == 0) return Reason("cannot write", EIO);
+    if (e != 0) return Failure("cannot write", e);
+    if (written == 0) return Failure("cannot write", EIO);
     data.remove_prefix(written);
   }
   return {};
 }
 
-Replacement::~Replacement() {
+Replacement::~Replacement() { Drop(); }
+
+void Replacement::Drop() {
   if (fd_ >= 0) {
     Files().Close(fd_);
-    Files().Remove(temporary_);
+    fd_ = -1;
+  }
+  if (!temporary_.empty()) {
+    Files().RemoveAt(folder_, temporary_);
+    platform::TemporaryFiles::Forget(ticket_);
+    temporary_.clear();
   }
 }
 
-std::string Replacement::Begin(const std::string& path, std::optional<std::uint32_t> permissions) {
-  path_ = path;
-  permissions_ = permissions;
+Failure Replacement::Begin(int folder, const std::string& folderPath, const std::string& name,
+                           const Original* original) {
+  folder_ = folder;
+  name_ = name;
+  original_ = original;
   for (unsigned attempt = 0;; ++attempt) {
-    temporary_ = TemporaryName(path, attempt);
+    const std::string temporary = TemporaryName(name, attempt);
     // Owner-only until the content is complete; a new file's permissions then
     // follow the umask as any file the user creates.
-    const int e = Files().Open(temporary_, platform::OpenMode::CreateNew, permissions ? 0600 : 0666, fd_);
-    if (e == 0) return {};
+    const int e = platform::TemporaryFiles::Create(folder, temporary, original != nullptr ? 0600 : 0666, fd_, ticket_);
+    if (e == 0) {
+      temporary_ = temporary;
+      return {};
+    }
     fd_ = -1;
     if (e != EEXIST || attempt == 100) {
-      return Reason(("cannot create a temporary file in " + FolderOf(path)).c_str(), e);
+      return Failure("cannot create a temporary file in " + folderPath, e);
     }
   }
 }
 
-std::string Replacement::Commit() {
-  std::string failure;
-  if (permissions_) {
-    if (const int e = Files().ChangePermissions(fd_, *permissions_)) failure = Reason("cannot set the permissions", e);
+// The original's owner and group where the process may give them (root, or
+// the group for a member of it), then its attributes and mode.
+Failure Replacement::KeepIdentity() {
+  const FileStatus& was = original_->status;
+  std::uint32_t permissions = was.permissions;
+  FileStatus now;
+  if (const int e = Files().Status(fd_, now)) return Failure("cannot read the temporary file's status", e);
+  if (now.owner != was.owner || now.group != was.group) {
+    if (Files().ChangeOwner(fd_, was.owner, was.group) != 0) {
+      // Not the owner: never hand its setuid bit to another.
+      permissions &= ~std::uint32_t{04000};
+      if (now.group != was.group && Files().ChangeOwner(fd_, kKeep, was.group) != 0) {
+        permissions &= ~std::uint32_t{02000};
+      }
+    }
   }
-  if (failure.empty()) {
-    if (const int e = Files().Sync(fd_)) failure = Reason("cannot flush", e);
+  if (const int e = Files().CopyAttributes(original_->fd, fd_)) return Failure("cannot copy the extended attributes", e);
+  if (const int e = Files().ChangePermissions(fd_, permissions)) return Failure("cannot set the permissions", e);
+  return {};
+}
+
+Failure Replacement::Commit() {
+  Failure failure;
+  if (original_ != nullptr) failure = KeepIdentity();
+  if (!failure) {
+    if (const int e = Files().Sync(fd_)) failure = Failure("cannot flush", e);
   }
   const int closed = Files().Close(fd_);
   fd_ = -1;
-  if (failure.empty() && closed != 0) failure = Reason("cannot write", closed);
-  if (failure.empty()) {
-    if (const int e = Files().Rename(temporary_, path_)) failure = Reason("cannot replace the file", e);
+  if (!failure && closed != 0) failure = Failure("cannot write", closed);
+  if (!failure && original_ != nullptr) {
+    FileStatus now;
+    const int e = Files().StatusAt(folder_, name_, false, now);
+    if (e != 0 || !platform::Unchanged(original_->status, now)) {
+      failure = Failure("changed while it was being processed: left as it is");
+    }
   }
-  if (!failure.empty()) Files().Remove(temporary_);
+  if (!failure) {
+    if (const int e = Files().RenameAt(folder_, temporary_, name_)) {
+      failure = Failure("cannot replace the file", e);
+    } else {
+      platform::TemporaryFiles::Forget(ticket_);
+      temporary_.clear();
+    }
+  }
+  Drop();
   return failure;
 }
 
-std::string ReplaceFile(const std::string& path, std::string_view data,
-                        std::optional<std::uint32_t> permissions) {
-  Replacement r;
-  std::string failure = r.Begin(path, permissions);
-  if (failure.empty()) failure = WriteAll(r.Fd(), data);
-  if (failure.empty()) failure = r.Commit();
+Failure Overwrite(int folder, const std::string& name, const FileStatus* expected, std::string_view data) {
+  const platform::TemporaryFiles::Uninterrupted guard;
+  int fd = -1;
+  if (const int e = Files().OpenAt(folder, name, platform::OpenMode::Overwrite, 0, fd)) {
+    return Failure("cannot open for writing", e);
+  }
+  Failure failure;
+  FileStatus now;
+  if (const int e = Files().Status(fd, now)) {
+    failure = Failure("cannot read the file's status", e);
+  } else if (expected != nullptr && !platform::Unchanged(*expected, now)) {
+    failure = Failure("changed while it was being processed: left as it is");
+  }
+  if (!failure) failure = WriteAll(fd, data);
+  if (!failure) {
+    if (const int e = Files().Truncate(fd, data.size())) failure = Failure("cannot set the file's size", e);
+  }
+  if (!failure) {
+    if (const int e = Files().Sync(fd)) failure = Failure("cannot flush", e);
+  }
+  const int closed = Files().Close(fd);
+  if (!failure && closed != 0) failure = Failure("cannot write", closed);
   return failure;
 }
 

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli/Failure.h"
 #include "platform/FileSystem.h"
 
 namespace kelvorat::cli {
@@ -37,20 +37,27 @@ class Bytes {
   std::size_t mappedSize_ = 0;  // non-zero: data_ is a mapping of this size
 };
 
-// Each of these answers an empty text on success, else the reason it failed.
-
-// Reads a regular file whole; status receives what the open file is.
-std::string ReadFile(const std::string& path, Bytes& out, platform::FileStatus& status);
-// Reads an open stream to its end.
-std::string ReadStream(int fd, Bytes& out);
+// Reads an open file to its end: a regular file of status.size bytes is
+// mapped when large, anything else read until it ends.
+Failure ReadOpenFile(int fd, const platform::FileStatus& status, Bytes& out);
 // Writes all of data to fd.
-std::string WriteAll(int fd, std::string_view data);
+Failure WriteAll(int fd, std::string_view data);
+
+// What a file rewritten in place keeps: its status when it was read, and an
+// open descriptor of it, for its extended attributes.
+struct Original {
+  int fd = -1;
+  platform::FileStatus status;
+};
 
 // A file's new content, written in one step: a temporary file in the
-// file's folder takes the content, and Commit gives it `permissions` (when
-// set), flushes it to the device and renames it over the file. Until Commit
-// succeeds the file is as it was; a replacement dropped or failed leaves no
-// temporary file.
+// file's folder takes the content, and Commit gives it the original's
+// owner, group, extended attributes and mode, flushes it to the device,
+// checks that the original is still as it was read, and renames it over the
+// file. Where the owner or group cannot be kept the setuid or setgid bit is
+// dropped with it. Until Commit succeeds the file is as it was; a
+// replacement dropped or failed leaves no temporary file, and an interrupt
+// removes it (platform/TemporaryFiles.h).
 class Replacement {
  public:
   Replacement() = default;
@@ -58,26 +65,40 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
-  std::string Begin(const std::string& path, std::optional<std::uint32_t> permissions);
+  // name is in the open folder (folderPath, for messages), which stays open
+  // until Commit; original null: a new file, whose permissions follow the
+  // umask.
+  Failure Begin(int folder, const std::string& folderPath, const std::string& name, const Original* original);
   // The temporary file, for writing the content; valid after Begin succeeds.
   int Fd() const { return fd_; }
-  std::string Commit();
+  Failure Commit();
 
  private:
-  std::string path_;
+  Failure KeepIdentity();
+  void Drop();
+
+  int folder_ = -1;
+  std::string name_;
   std::string temporary_;
-  std::optional<std::uint32_t> permissions_;
+  const Original* original_ = nullptr;
   int fd_ = -1;
+  std::size_t ticket_ = 0;
 };
 
-// Gives path the content data in one step: a temporary file in path's folder
-// is written, given `permissions` (when set), flushed to the device and
-// renamed over path. On failure path is as it was and the temporary file is
-// gone.
-std::string ReplaceFile(const std::string& path, std::string_view data,
-                        std::optional<std::uint32_t> permissions);
+// Writes data over the file name in an open folder through its own inode,
+// so that every hard link to it sees it; not in one step, but an interrupt
+// waits for it. expected, when given, is the file's status when it was
+// read: a file changed since is left as it is.
+Failure Overwrite(int folder, const std::string& name, const platform::FileStatus* expected,
+                  std::string_view data);
 
-// The folder of a path: "." for a bare name.
+// The temporary file that a file's replacement is written to: hidden, beside
+// it, starting with its name. Found after a crash with
+// find . -name '.*.kelvorat-*'.
+std::string TemporaryName(const std::string& name, unsigned attempt);
+
+// The folder of a path: "." for a bare name; and the name after it.
 std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
 
 }  // namespace kelvorat::cli

@@ -123,6 +123,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         r.error = "option '" + a + "' needs a file name";
         return r;
       }
+      if (outputGiven) {
+        r.error = "-o is given more than once";
+        return r;
+      }
       o.output = value;
       outputGiven = true;
     } else if ((n = OptionName(a, "-j", "--jobs")) != 0) {
@@ -140,6 +144,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       o.recursive = true;
     } else if (a == "--dry-run") {
       o.dryRun = true;
+    } else if (a == "--hard-links") {
+      o.hardLinks = true;
     } else if (a.size() >= 2 && a[1] != '-' && a.find_first_not_of("ir", 1) == std::string::npos) {
       // Flags written together: -i, -r, -ir.
       for (std::size_t k = 1; k < a.size(); ++k) (a[k] == 'i' ? o.inPlace : o.recursive) = true;
@@ -156,6 +162,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     r.error = "-i needs files: standard input cannot be rewritten in place";
   } else if (o.dryRun && !o.inPlace) {
     r.error = "--dry-run goes with -i";
+  } else if (o.hardLinks && !o.inPlace) {
+    r.error = "--hard-links goes with -i";
   } else if (outputGiven && (o.paths.size() > 1 || o.recursive)) {
     r.error = "-o takes one input";
   } else if (readsStdin && !o.language) {

@@ -17,10 +17,11 @@ struct Options {
   std::optional<Language> language;  // --lang; else each file's extension
   std::optional<Encoding> encoding;  // --encoding; else each file's own
   std::vector<std::string> paths;    // none, or "-": standard input
-  std::string output;                // -o FILE; empty: standard output
+  std::string output;                // -o FILE; empty or "-": standard output
   bool inPlace = false;              // -i
   bool recursive = false;            // -r
   bool dryRun = false;               // --dry-run
+  bool hardLinks = false;            // --hard-links: -i rewrites them through their inode
   unsigned jobs = 0;                 // --jobs; 0: one for each core
 };
 

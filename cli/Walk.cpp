@@ -1,8 +1,6 @@
 #include "cli/Walk.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "cli/Transform.h"
 #include "platform/FileSystem.h"
@@ -10,48 +8,77 @@
 namespace kelvorat::cli {
 namespace {
 
-namespace fs = std::filesystem;
+using platform::FileType;
+using platform::Files;
 
 std::string Join(const std::string& folder, const std::string& name) {
   if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return folder + name;
   return folder + "/" + name;
 }
 
-void Walk(const std::string& folder, std::optional<Language> language, std::vector<FileTask>& out) {
-  std::error_code ec;
-  fs::directory_iterator it(fs::u8path(folder), ec);
-  if (ec) {
-    out.push_back({folder, std::nullopt, "cannot list the folder: " + ec.message()});
+FileTask Failed(std::string path, Failure failure) {
+  FileTask t;
+  t.path = std::move(path);
+  t.error = std::move(failure);
+  return t;
+}
+
+void Walk(const Folder& folder, std::optional<Language> language, std::vector<FileTask>& out) {
+  std::vector<platform::FolderEntry> entries;
+  if (const int e = Files().ListFolder(folder->Fd(), entries)) {
+    out.push_back(Failed(folder->Path(), Failure("cannot list the folder", e)));
     return;
   }
-  struct Entry {
-    std::string name;
-    bool folder;
-  };
-  std::vector<Entry> entries;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    const fs::file_status st = it->symlink_status(ec);
-    if (ec) continue;
-    const std::u8string u8 = it->path().filename().u8string();
-    std::string name(u8.begin(), u8.end());
-    if (fs::is_directory(st)) {
-      if (name.empty() || name[0] == '.') continue;  // hidden
-      entries.push_back({std::move(name), true});
-    } else if (fs::is_regular_file(st) && LanguageForPath(name)) {
-      entries.push_back({std::move(name), false});
+  if (entries.empty()) return;
+  // A folder that may be listed but not searched: its files cannot be opened.
+  if (const int e = Files().CheckAccessAt(folder->Fd(), ".", platform::Access::Search)) {
+    out.push_back(Failed(folder->Path(), Failure("cannot search the folder", e)));
+    return;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const platform::FolderEntry& a, const platform::FolderEntry& b) { return a.name < b.name; });
+  for (platform::FolderEntry& entry : entries) {
+    const std::string path = Join(folder->Path(), entry.name);
+    if (entry.type == FileType::Other) {
+      platform::FileStatus st;
+      if (const int e = Files().StatusAt(folder->Fd(), entry.name, false, st)) {
+        out.push_back(Failed(path, Failure("cannot read the file's status", e)));
+        continue;
+      }
+      entry.type = st.type;
     }
-  }
-  if (ec) {
-    out.push_back({folder, std::nullopt, "cannot list the folder: " + ec.message()});
-    return;
-  }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-  for (const Entry& e : entries) {
-    const std::string path = Join(folder, e.name);
-    if (e.folder) {
-      Walk(path, language, out);
-    } else {
-      out.push_back({path, language ? language : LanguageForPath(e.name), {}, true});
+    switch (entry.type) {
+      case FileType::Directory: {
+        if (entry.name[0] == '.') break;  // hidden
+        int fd = -1;
+        if (const int e = Files().OpenAt(folder->Fd(), entry.name, platform::OpenMode::FolderNoLink, 0, fd)) {
+          if (e != ELOOP) out.push_back(Failed(path, Failure("cannot open the folder", e)));
+          break;  // ELOOP: replaced by a link meanwhile, which is not followed
+        }
+        Walk(std::make_shared<const FolderHandle>(fd, path), language, out);
+        break;
+      }
+      case FileType::Regular:
+        if (const std::optional<Language> known = LanguageForPath(entry.name)) {
+          FileTask t;
+          t.path = path;
+          t.folder = folder;
+          t.name = std::move(entry.name);
+          t.language = language ? language : known;
+          t.found = true;
+          out.push_back(std::move(t));
+        }
+        break;
+      case FileType::SymbolicLink:
+        break;
+      default:
+        if (LanguageForPath(entry.name)) {
+          FileTask t;
+          t.path = path;
+          t.note = std::string("skipped: ") + platform::FileTypeText(entry.type) + ", not a regular file";
+          out.push_back(std::move(t));
+        }
+        break;
     }
   }
 }
@@ -62,28 +89,44 @@ std::vector<FileTask> ListTasks(const std::vector<std::string>& paths, bool recu
                                 std::optional<Language> language) {
   std::vector<FileTask> tasks;
   if (paths.empty()) {
-    tasks.push_back({"-", language, {}});
+    FileTask t;
+    t.path = "-";
+    t.language = language;
+    tasks.push_back(std::move(t));
     return tasks;
   }
   for (const std::string& path : paths) {
+    FileTask t;
+    t.path = path;
+    t.name = path;
+    t.language = language;
     if (path == "-") {
-      tasks.push_back({path, language, {}});
+      tasks.push_back(std::move(t));
       continue;
     }
     platform::FileStatus status;
-    if (const int e = platform::Files().PathStatus(path, true, status)) {
-      tasks.push_back({path, language, platform::ErrorText(e)});
+    if (const int e = Files().PathStatus(path, true, status)) {
+      t.error = Failure("", e);
+      tasks.push_back(std::move(t));
       continue;
     }
-    if (status.type == platform::FileType::Directory) {
-      if (recursive) {
-        Walk(path, language, tasks);
-      } else {
-        tasks.push_back({path, language, "is a folder (use -r to process the files in it)"});
+    if (status.type == FileType::Directory) {
+      if (!recursive) {
+        t.error = Failure("is a folder (use -r to process the files in it)");
+        tasks.push_back(std::move(t));
+        continue;
       }
+      int fd = -1;
+      if (const int e = Files().Open(path, platform::OpenMode::Folder, 0, fd)) {
+        t.error = Failure("cannot open the folder", e);
+        tasks.push_back(std::move(t));
+        continue;
+      }
+      Walk(std::make_shared<const FolderHandle>(fd, path), language, tasks);
       continue;
     }
-    tasks.push_back({path, language ? language : LanguageForPath(path), {}});
+    if (!language) t.language = LanguageForPath(path);
+    tasks.push_back(std::move(t));
   }
   return tasks;
 }

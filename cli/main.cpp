@@ -15,6 +15,7 @@
 #endif
 
 #include "cli/Tool.h"
+#include "platform/TemporaryFiles.h"
 #ifndef _WIN32
 #include "cli/Simulate.h"
 #endif
@@ -31,6 +32,7 @@ int Run(const std::vector<std::string>& args) {
   _setmode(0, _O_BINARY);
   _setmode(1, _O_BINARY);
 #endif
+  platform::TemporaryFiles::RemoveOnInterrupt();
   ToolStreams streams;
   streams.errIsTerminal = KELVORAT_ISATTY(2) != 0;
   streams.cores = std::thread::hardware_concurrency();

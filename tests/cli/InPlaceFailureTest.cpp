@@ -17,35 +17,42 @@
 
 #include "cli/Tool.h"
 #include "platform/FileSystem.h"
+#include "tests/cli/SeamFiles.h"
 #include "tests/cli/Support.h"
 
 namespace kelvorat::testing {
 namespace {
 
-using platform::FileStatus;
-using platform::OpenMode;
 
-enum class Call { OpenForReading, CreateTemporary, Write, ChangePermissions, Sync, Close, Rename };
+enum class Call {
+  OpenForReading,
+  CreateTemporary,
+  Write,
+  ChangeOwner,
+  CopyAttributes,
+  ChangePermissions,
+  Sync,
+  Close,
+  Rename
+};
 
 // The system's calls, except that the chosen call fails with `error` on the
 // file named `victim` (or its temporary file), the nth time it is made for it;
 // a failing write first writes half of what it was given.
-class FailingFiles final : public platform::FileSystem {
+class FailingFiles final : public PassThroughFiles {
  public:
   FailingFiles(Call call, int error, std::string victim, int nth = 1)
       : call_(call), error_(error), victim_(std::move(victim)), nth_(nth) {}
 
-  int Open(const std::string& path, OpenMode mode, std::uint32_t permissions, int& fd) override {
-    const bool named = path.find(victim_) != std::string::npos;
-    if (named && mode == OpenMode::Read && Fails(Call::OpenForReading)) return error_;
+  int OpenAt(int folder, const std::string& name, OpenMode mode, std::uint32_t permissions, int& fd) override {
+    const bool named = name.find(victim_) != std::string::npos;
+    const bool reading = mode == OpenMode::Read || mode == OpenMode::ReadNoWait;
+    if (named && reading && Fails(Call::OpenForReading)) return error_;
     const bool mine = named && mode == OpenMode::CreateNew;
     if (mine && Fails(Call::CreateTemporary)) return error_;
-    const int e = Real().Open(path, mode, permissions, fd);
+    const int e = Real().OpenAt(folder, name, mode, permissions, fd);
     if (e == 0 && mine) victimFd_ = fd;
     return e;
-  }
-  int Read(int fd, void* buffer, std::size_t size, std::size_t& got) override {
-    return Real().Read(fd, buffer, size, got);
   }
   int Write(int fd, const void* data, std::size_t size, std::size_t& written) override {
     if (fd == victimFd_ && Fails(Call::Write)) {
@@ -64,29 +71,26 @@ class FailingFiles final : public platform::FileSystem {
     }
     return e;
   }
-  int Status(int fd, FileStatus& status) override { return Real().Status(fd, status); }
-  int PathStatus(const std::string& path, bool follow, FileStatus& status) override {
-    return Real().PathStatus(path, follow, status);
-  }
-  int Rename(const std::string& from, const std::string& to) override {
+  int RenameAt(int folder, const std::string& from, const std::string& to) override {
     if (to.find(victim_) != std::string::npos && Fails(Call::Rename)) return error_;
-    return Real().Rename(from, to);
+    return Real().RenameAt(folder, from, to);
+  }
+  int ChangeOwner(int fd, std::uint32_t owner, std::uint32_t group) override {
+    if (fd == victimFd_ && Fails(Call::ChangeOwner)) return error_;
+    return Real().ChangeOwner(fd, owner, group);
+  }
+  int CopyAttributes(int from, int to) override {
+    if (to == victimFd_ && Fails(Call::CopyAttributes)) return error_;
+    return Real().CopyAttributes(from, to);
   }
   int ChangePermissions(int fd, std::uint32_t permissions) override {
     if (fd == victimFd_ && Fails(Call::ChangePermissions)) return error_;
     return Real().ChangePermissions(fd, permissions);
   }
-  int Remove(const std::string& path) override { return Real().Remove(path); }
-  int CheckWritable(const std::string& path) override { return Real().CheckWritable(path); }
-  int Map(int fd, std::size_t size, bool privateCopy, char*& data) override {
-    return Real().Map(fd, size, privateCopy, data);
-  }
-  void Unmap(char* data, std::size_t size) override { Real().Unmap(data, size); }
 
   int Failed() const { return failed_; }
 
  private:
-  static platform::FileSystem& Real() { return platform::SystemFiles(); }
   bool Fails(Call c) {
     if (c != call_) return false;
     if (++seen_ != nth_) return false;
@@ -102,34 +106,6 @@ class FailingFiles final : public platform::FileSystem {
   int failed_ = 0;
   int victimFd_ = -1;
 };
-
-// Installs a file system for one scope.
-class Installed {
- public:
-  explicit Installed(platform::FileSystem* fs) : before_(platform::UseFiles(fs)) {}
-  ~Installed() { platform::UseFiles(before_); }
-
- private:
-  platform::FileSystem* before_;
-};
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// The tool in this process, its standard streams in files of `io`.
-ToolRun RunInProcess(const TempDir& io, const std::vector<std::string>& args) {
-  cli::ToolStreams streams;
-  streams.out = ::open((io / "stdout").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-  streams.err = ::open((io / "stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-  streams.cores = 2;
-  const int status = cli::RunTool(args, streams);
-  ::close(streams.out);
-  ::close(streams.err);
-  return {status, ReadBytes(io / "stdout"), ReadBytes(io / "stderr")};
-}
 
 // Big enough that a write of it is split, so a failure can strike mid-file.
 std::string Source(const std::string& tag) {
@@ -188,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Failure{"TemporaryFileRefused", Call::CreateTemporary, EACCES, "cannot create a temporary file in "},
         Failure{"WriteFailsMidFile", Call::Write, ENOSPC, "cannot write: no space left on the device"},
+        Failure{"AttributesRefused", Call::CopyAttributes, EPERM,
+                "cannot copy the extended attributes: permission denied"},
         Failure{"PermissionsRefused", Call::ChangePermissions, EPERM, "cannot set the permissions: permission denied"},
         Failure{"FlushFails", Call::Sync, EIO, "cannot flush: Input/output error"},
         Failure{"CloseFails", Call::Close, EIO, "cannot write: Input/output error"},

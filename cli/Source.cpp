@@ -1,0 +1,62 @@
+#include "cli/Source.h"
+
+#include <cstring>
+
+namespace kelvorat::cli {
+
+using platform::FileStatus;
+using platform::FileType;
+using platform::Files;
+
+bool LooksBinary(std::string_view bytes) {
+  if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
+    return false;
+  }
+  const std::size_t n = bytes.size() < 8192 ? bytes.size() : 8192;
+  return n > 0 && std::memchr(bytes.data(), '\0', n) != nullptr;
+}
+
+Failure ReadInput(const FileTask& task, int standardInput, bool textOnly,
+                  const std::function<Failure(const FileStatus&)>& admit, Input& in, std::string& note) {
+  if (task.path == "-") {
+    in.fd = standardInput;
+    in.standardInput = standardInput;
+    if (const int e = Files().Status(standardInput, in.status)) return Failure("cannot read", e);
+    // Read as a stream: a file given with < may have been read from already.
+    FileStatus stream = in.status;
+    stream.type = FileType::Other;
+    return ReadOpenFile(standardInput, stream, in.bytes);
+  }
+  const int folder = task.folder ? task.folder->Fd() : platform::kWorkingFolder;
+  FileStatus before;
+  if (const int e = Files().StatusAt(folder, task.name, true, before)) return Failure("", e);
+  switch (before.type) {
+    case FileType::Directory:
+      return Failure("is a folder (use -r to process the files in it)");
+    case FileType::CharacterDevice:
+    case FileType::BlockDevice:
+    case FileType::Socket:
+      return Failure(std::string("is ") + platform::FileTypeText(before.type) + ": not read");
+    default:
+      break;
+  }
+  if (Failure refused = admit(before)) return refused;
+  // A FIFO is opened waiting for its writer; anything else without waiting,
+  // so that a device put in the file's place meanwhile is not opened for good.
+  const platform::OpenMode mode = before.type == FileType::Fifo ? platform::OpenMode::Read : platform::OpenMode::ReadNoWait;
+  if (const int e = Files().OpenAt(folder, task.name, mode, 0, in.fd)) {
+    in.fd = -1;
+    return Failure("", e);
+  }
+  if (const int e = Files().Status(in.fd, in.status)) return Failure("cannot read", e);
+  if (!platform::SameFile(before, in.status) || before.type != in.status.type) {
+    return Failure("changed while it was being processed: left as it is");
+  }
+  if (Failure f = ReadOpenFile(in.fd, in.status, in.bytes)) return f;
+  if (task.found && textOnly && LooksBinary(in.bytes.View())) {
+    note = "skipped: binary file (a NUL byte in its first 8 KiB)";
+  }
+  return {};
+}
+
+}  // namespace kelvorat::cli
