@@ -2,6 +2,7 @@
 // binary run as a user runs it, and text in each encoding the tool reads.
 #pragma once
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -81,9 +82,10 @@ struct RunResult {
 // Runs the kelvorat binary in `folder` with args and `input` on standard
 // input; standard error is not a terminal. KELVORAT_TEST_BINARY, an absolute
 // path, names another binary to run (kelvorat.exe), and KELVORAT_TEST_RUNNER
-// the program that runs it (tests/wine/wine-run).
+// the program that runs it (tests/wine/wine-run). asUser >= 0: run as that
+// user (and group of the same number), which only root may ask.
 inline RunResult RunKelvorat(const std::string& folder, const std::vector<std::string>& args,
-                             const std::string& input = {}) {
+                             const std::string& input = {}, int asUser = -1) {
   TempDir io;
   WriteBytes(io / "in", input);
   std::vector<std::string> argv;
@@ -98,7 +100,12 @@ inline RunResult RunKelvorat(const std::string& folder, const std::vector<std::s
     const int in = ::open((io / "in").c_str(), O_RDONLY);
     const int out = ::open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(folder.c_str()) != 0) ::_exit(127);
+    if (in < 0 || out < 0 || err < 0) ::_exit(127);
+    if (asUser >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(asUser)) != 0 ||
+                        ::setuid(static_cast<uid_t>(asUser)) != 0)) {
+      ::_exit(126);
+    }
+    if (::chdir(folder.c_str()) != 0) ::_exit(127);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
