@@ -345,7 +345,7 @@ TEST(EndToEndHelp, EveryOptionHasAnExample) {
     }
   }
   EXPECT_TRUE(pending.empty()) << "no example for " << pending.back();
-  for (const char* o : {"--lang", "--output", "--in-place", "--recursive", "--dry-run", "--encoding", "--jobs",
+  for (const char* o : {"--lang", "--output", "--in-place", "--hard-links", "--recursive", "--dry-run", "--encoding", "--jobs",
                         "--help", "--version"}) {
     EXPECT_NE(std::find(documented.begin(), documented.end(), o), documented.end()) << o << " is not documented";
   }
