@@ -62,7 +62,7 @@ class StandardOutput final : public Destination {
     if (stream_ >= 0) return sink_;
     return collect_;
   }
-  Failure Finish(const Input&) override {
+  Failure Finish(Input&) override {
     if (stream_ < 0) return {};
     Failure f = sink_.Finish();
     return f ? Failure("<stdout>: " + f.Doing(), f.Error()) : f;
@@ -97,10 +97,9 @@ class OutputFile final : public Destination {
     if (overwrite_) return collect_;
     return sink_;
   }
-  Failure Finish(const Input&) override { return Named(Write()); }
+  Failure Finish(Input&) override { return Named(Write()); }
   ~OutputFile() override {
     if (device_ >= 0) Files().Close(device_);
-    if (original_.fd >= 0) Files().Close(original_.fd);
   }
 
  private:
@@ -120,7 +119,7 @@ class OutputFile final : public Destination {
       if (const int w = Files().CheckAccessAt(folder_->Fd(), ".", platform::Access::Write)) {
         return Failure("cannot create the file", w);
       }
-      if (Failure f = replacement_.Begin(folder_->Fd(), folder_->Path(), name_, nullptr)) return f;
+      if (Failure f = replacement_.Begin(folder_->Fd(), folder_->Path(), name_, std::nullopt)) return f;
       sink_.Use(replacement_.Fd());
       replacing_ = true;
       return {};
@@ -140,23 +139,24 @@ class OutputFile final : public Destination {
     }
     // A file the user may write but not read keeps its attributes only if
     // written through its inode.
-    if (st.links == 1 && Files().OpenAt(folder_->Fd(), name_, platform::OpenMode::ReadNoWait, 0, original_.fd) == 0) {
-      if (Files().Status(original_.fd, original_.status) != 0 || !platform::SameFile(st, original_.status)) {
+    Original original;
+    if (st.links == 1 && Files().OpenAt(folder_->Fd(), name_, platform::OpenMode::ReadNoWait, 0, original.fd) == 0) {
+      if (Files().Status(original.fd, original.status) != 0 || !platform::SameFile(st, original.status)) {
+        Files().Close(original.fd);
         return Failure("changed while it was being processed: left as it is");
       }
-      if (Failure f = replacement_.Begin(folder_->Fd(), folder_->Path(), name_, &original_)) return f;
+      if (Failure f = replacement_.Begin(folder_->Fd(), folder_->Path(), name_, original)) return f;
       sink_.Use(replacement_.Fd());
       replacing_ = true;
       return {};
     }
-    original_.fd = -1;
-    original_.status = st;
+    expected_ = st;
     overwrite_ = true;
     return {};
   }
 
   Failure Write() {
-    if (overwrite_) return Overwrite(folder_->Fd(), name_, &original_.status, out_);
+    if (overwrite_) return Overwrite(folder_->Fd(), name_, &expected_, out_);
     Failure f = sink_.Finish();
     if (device_ >= 0) {
       const int closed = Files().Close(device_);
@@ -171,7 +171,7 @@ class OutputFile final : public Destination {
   std::string path_;
   Folder folder_;
   std::string name_;
-  Original original_;
+  FileStatus expected_;  // of a file written through its inode
   Replacement replacement_;
   StreamSink sink_;
   std::string out_;
@@ -219,13 +219,16 @@ class InPlace final : public Destination {
     return {};
   }
   ByteSink& Sink() override { return collect_; }
-  Failure Finish(const Input& input) override {
+  Failure Finish(Input& input) override {
     r_.changed = std::string_view(out_) != input.bytes.View();
     if (!r_.changed || o_.dryRun) return {};
     if (links_ > 1) return Overwrite(folder_->Fd(), name_, &input.status, out_);
+    // The replacement takes the input's descriptor, and the bytes are done with.
     const Original original{input.fd, input.status};
+    input.fd = -1;
+    input.bytes = Bytes{};
     Replacement replacement;
-    Failure f = replacement.Begin(folder_->Fd(), folder_->Path(), name_, &original);
+    Failure f = replacement.Begin(folder_->Fd(), folder_->Path(), name_, original);
     if (!f) f = WriteAll(replacement.Fd(), out_);
     if (!f) f = replacement.Commit();
     return f;

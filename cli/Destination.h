@@ -35,7 +35,7 @@ class Destination {
   // Receives the result; valid after Admit succeeds.
   virtual ByteSink& Sink() = 0;
   // After the transform: the result put in place.
-  virtual Failure Finish(const Input& input) = 0;
+  virtual Failure Finish(Input& input) = 0;
 };
 
 // Whether the folders of -i may be written, asked once each; shared by the

@@ -111,7 +111,10 @@ std::string TemporaryName(const std::string& name, unsigned attempt) {
   // A name has at most 255 bytes; a long one is cut, at a character's start.
   std::size_t keep = name.size() < 200 ? name.size() : 200;
   while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-  return "." + name.substr(0, keep) + suffix;
+  std::string temporary(1, '.');
+  temporary.append(name, 0, keep);
+  temporary += suffix;
+  return temporary;
 }
 
 Failure ReadOpenFile(int fd, const FileStatus& status, Bytes& out) {
@@ -154,6 +157,10 @@ Failure WriteAll(int fd, std::string_view data) {
 Replacement::~Replacement() { Drop(); }
 
 void Replacement::Drop() {
+  if (original_ && original_->fd >= 0) {
+    Files().Close(original_->fd);
+    original_->fd = -1;
+  }
   if (fd_ >= 0) {
     Files().Close(fd_);
     fd_ = -1;
@@ -166,7 +173,7 @@ void Replacement::Drop() {
 }
 
 Failure Replacement::Begin(int folder, const std::string& folderPath, const std::string& name,
-                           const Original* original) {
+                           std::optional<Original> original) {
   folder_ = folder;
   name_ = name;
   original_ = original;
@@ -174,7 +181,7 @@ Failure Replacement::Begin(int folder, const std::string& folderPath, const std:
     const std::string temporary = TemporaryName(name, attempt);
     // Owner-only until the content is complete; a new file's permissions then
     // follow the umask as any file the user creates.
-    const int e = platform::TemporaryFiles::Create(folder, temporary, original != nullptr ? 0600 : 0666, fd_, ticket_);
+    const int e = platform::TemporaryFiles::Create(folder, temporary, original_ ? 0600 : 0666, fd_, ticket_);
     if (e == 0) {
       temporary_ = temporary;
       return {};
@@ -209,14 +216,18 @@ Failure Replacement::KeepIdentity() {
 
 Failure Replacement::Commit() {
   Failure failure;
-  if (original_ != nullptr) failure = KeepIdentity();
+  if (original_) {
+    failure = KeepIdentity();
+    Files().Close(original_->fd);
+    original_->fd = -1;
+  }
   if (!failure) {
     if (const int e = Files().Sync(fd_)) failure = Failure("cannot flush", e);
   }
   const int closed = Files().Close(fd_);
   fd_ = -1;
   if (!failure && closed != 0) failure = Failure("cannot write", closed);
-  if (!failure && original_ != nullptr) {
+  if (!failure && original_) {
     FileStatus now;
     const int e = Files().StatusAt(folder_, name_, false, now);
     if (e != 0 || !platform::Unchanged(original_->status, now)) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,8 @@ Failure ReadOpenFile(int fd, const platform::FileStatus& status, Bytes& out);
 Failure WriteAll(int fd, std::string_view data);
 
 // What a file rewritten in place keeps: its status when it was read, and an
-// open descriptor of it, for its extended attributes.
+// open descriptor of it, for its extended attributes, which the replacement
+// takes and closes before the rename (Windows renames over no open file).
 struct Original {
   int fd = -1;
   platform::FileStatus status;
@@ -66,9 +68,10 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   // name is in the open folder (folderPath, for messages), which stays open
-  // until Commit; original null: a new file, whose permissions follow the
+  // until Commit; no original: a new file, whose permissions follow the
   // umask.
-  Failure Begin(int folder, const std::string& folderPath, const std::string& name, const Original* original);
+  Failure Begin(int folder, const std::string& folderPath, const std::string& name,
+                std::optional<Original> original);
   // The temporary file, for writing the content; valid after Begin succeeds.
   int Fd() const { return fd_; }
   Failure Commit();
@@ -80,7 +83,7 @@ class Replacement {
   int folder_ = -1;
   std::string name_;
   std::string temporary_;
-  const Original* original_ = nullptr;
+  std::optional<Original> original_;
   int fd_ = -1;
   std::size_t ticket_ = 0;
 };

@@ -70,11 +70,23 @@ FileStatus FromStat(const struct _stat64& st) {
                                                 : FileType::Other;
   s.size = static_cast<std::uint64_t>(st.st_size);
   s.permissions = static_cast<std::uint32_t>(st.st_mode & 0777);
-  s.links = static_cast<std::uint64_t>(st.st_nlink);
-  s.device = static_cast<std::uint64_t>(st.st_dev);
-  s.modified = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
-  s.changed = s.modified;
   return s;
+}
+
+// What the C runtime's status lacks: the file's volume and index (its
+// inode), its links, and its times to the 100 ns, read from an open handle.
+void AddIdentity(HANDLE h, FileStatus& s) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return;
+  s.device = info.dwVolumeSerialNumber;
+  s.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  s.links = info.nNumberOfLinks;
+  const auto nanoseconds = [](const FILETIME& t) {
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    return (static_cast<std::int64_t>(ticks) - 116444736000000000LL) * 100;
+  };
+  s.modified = nanoseconds(info.ftLastWriteTime);
+  s.changed = s.modified;
 }
 
 // Windows has no folder descriptors: an open folder is its path, kept under
@@ -135,14 +147,16 @@ class SystemFileSystem final : public FileSystem {
       std::lock_guard<std::mutex> lock(mutex_);
       const auto it = folders_.find(fd);
       if (it != folders_.end()) {
-        status = FileStatus{};
-        status.type = FileType::Directory;
+        struct _stat64 st;
+        if (_wstat64(it->second.c_str(), &st) != 0) return errno;
+        status = FromStat(st);
         return 0;
       }
     }
     struct _stat64 st;
     if (_fstat64(fd, &st) != 0) return errno;
     status = FromStat(st);
+    AddIdentity(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), status);
     return 0;
   }
   int StatusAt(int folder, const std::string& name, bool followLinks, FileStatus& status) override {
@@ -155,9 +169,17 @@ class SystemFileSystem final : public FileSystem {
         return 0;
       }
     }
+    const HANDLE h = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     struct _stat64 st;
-    if (_wstat64(w.c_str(), &st) != 0) return errno;
+    if (_wstat64(w.c_str(), &st) != 0) {
+      const int e = errno;
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      return e;
+    }
     status = FromStat(st);
+    AddIdentity(h, status);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     return 0;
   }
   int ListFolder(int folder, std::vector<FolderEntry>& entries) override {
