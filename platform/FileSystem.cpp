@@ -108,7 +108,8 @@ class SystemFileSystem final : public FileSystem {
     int flags = _O_BINARY | _O_NOINHERIT;
     switch (mode) {
       case OpenMode::Read:
-      case OpenMode::ReadNoWait: flags |= _O_RDONLY; break;
+      case OpenMode::ReadNoWait:
+      case OpenMode::ReadNoLink: flags |= _O_RDONLY; break;
       case OpenMode::CreateNew: flags |= _O_WRONLY | _O_CREAT | _O_EXCL; break;
       case OpenMode::Replace: flags |= _O_WRONLY | _O_CREAT | _O_TRUNC; break;
       case OpenMode::Overwrite: flags |= _O_WRONLY; break;
@@ -310,6 +311,7 @@ class SystemFileSystem final : public FileSystem {
     switch (mode) {
       case OpenMode::Read: flags |= O_RDONLY; break;
       case OpenMode::ReadNoWait: flags |= O_RDONLY | O_NONBLOCK; break;
+      case OpenMode::ReadNoLink: flags |= O_RDONLY | O_NONBLOCK | O_NOFOLLOW; break;
       case OpenMode::Folder: flags |= O_RDONLY | O_DIRECTORY; break;
       case OpenMode::FolderNoLink: flags |= O_RDONLY | O_DIRECTORY | O_NOFOLLOW; break;
       case OpenMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
@@ -319,11 +321,6 @@ class SystemFileSystem final : public FileSystem {
     do {
       fd = ::openat(FolderOf(folder), name.c_str(), flags, static_cast<mode_t>(permissions));
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0 && mode == OpenMode::ReadNoWait) {
-      // Reads wait as usual once the file is open.
-      const int f = ::fcntl(fd, F_GETFL);
-      if (f >= 0) ::fcntl(fd, F_SETFL, f & ~O_NONBLOCK);
-    }
     return fd < 0 ? errno : 0;
   }
   int Read(int fd, void* buffer, std::size_t size, std::size_t& got) override {

@@ -57,7 +57,9 @@ inline constexpr int kWorkingFolder = -100;
 
 enum class OpenMode : std::uint8_t {
   Read,          // an existing file, for reading; waits for a FIFO's writer
-  ReadNoWait,    // the same, but a FIFO or device opens without waiting
+  ReadNoWait,    // the same, but a FIFO or device opens without waiting (and
+                 // its reads do not wait either: for a regular file a no-op)
+  ReadNoLink,    // ReadNoWait, refusing a symbolic link (ELOOP)
   Folder,        // a folder, for the calls that take one; follows links
   FolderNoLink,  // the same, refusing a symbolic link (ELOOP)
   CreateNew,     // a new file for writing; fails with EEXIST when the name is taken
