@@ -113,7 +113,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         r.error = "option '" + a + "' needs an encoding";
         return r;
       }
-      o.encoding = ParseEncoding(value);
+      o.encoding = encodings::ParseEncoding(value);
       if (!o.encoding) {
         r.error = "unknown encoding '" + value + "' (utf-8, utf-16le, utf-16be, cp932)";
         return r;

@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "Kelvorat.h"
-#include "cli/Cp932.h"
 #include "cli/Transform.h"
-#include "cli/Utf8.h"
+#include "encodings/Cp932.h"
+#include "encodings/TextForm.h"
+#include "encodings/Utf8.h"
 #include "engine/CommentScan.h"
 #include "host/PluginLibrary.h"
 #include "host/SimulatedEditor.h"
@@ -18,6 +19,12 @@
 namespace kelvorat::cli {
 namespace {
 
+using encodings::Cp932Pair;
+using encodings::Cp932Single;
+using encodings::DecodeUtf8;
+using encodings::DetectForm;
+using encodings::kCp932Lead;
+using encodings::SpaceIn;
 using host::SimulatedEditor;
 using host::TEditPoint;
 

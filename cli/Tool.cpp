@@ -15,7 +15,7 @@
 #include "cli/Jobs.h"
 #include "cli/Options.h"
 #include "cli/Transform.h"
-#include "cli/Utf8.h"
+#include "encodings/Utf8.h"
 #include "cli/Walk.h"
 #include "engine/Catalogue.h"
 #include "platform/FileSystem.h"
@@ -122,7 +122,7 @@ class Runner {
     if (!r.message.empty()) return;
     r.bytes = input.Size();
     TextForm form;
-    if (!DetectForm(input.View(), o_.encoding, form, r.message)) return;
+    if (!encodings::DetectForm(input.View(), o_.encoding, form, r.message)) return;
     const std::string target = !o_.inPlace ? std::string() : task.found ? task.path : WritePath(task.path);
     if (o_.inPlace && !o_.dryRun) {
       r.message = InPlaceObstacle(target, status);
@@ -307,7 +307,7 @@ int ListCommands(const ToolStreams& s) {
                   c.Scan == ScanKind::Delete ? "delete" : "extract",
                   std::string(LanguageTitle(c.Lang)).c_str());
     out += line;
-    out += EncodeUtf8(c.MenuLabel);
+    out += encodings::EncodeUtf8(c.MenuLabel);
     out += '\n';
   }
   return WriteAll(s.out, out).empty() ? 0 : 1;
