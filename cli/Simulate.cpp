@@ -140,6 +140,9 @@ void DecodeWithOffsets(std::string_view body, Encoding encoding, WideText& text,
                           text.back() <= 0xDBFF ? kInside : i);
       }
       break;
+    case Encoding::Latin1:
+      for (; i < n; ++i) put(b[i], i);
+      break;
     case Encoding::Cp932:
       while (i < n) {
         const char16_t single = Cp932Single(b[i]);

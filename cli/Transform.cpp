@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "encodings/Cp932.h"
+#include "encodings/SingleByte.h"
 #include "encodings/StretchMapping.h"
 #include "encodings/Utf16.h"
 #include "encodings/Utf8.h"
@@ -45,25 +46,28 @@ bool Special(char ch, const TBraceTable& table) {
   return false;
 }
 
-// Code page 932 text rewritten in place, byte for byte, as UTF-8 that the
-// scan treats as it treats the text: ASCII stays; a two-byte character
-// becomes U+0080 (a word character) or U+00A0 (not one: U+3000), both two
-// bytes; a one-byte character becomes an ASCII character in no delimiter,
-// a word character or not as it is. Stretches found in it are then byte
-// offsets of the text itself. Only bytes that change are written, so the
-// pages of a copy-on-write mapping that hold only ASCII stay shared.
+// Code page 932 or single-byte text rewritten in place, byte for byte, as
+// UTF-8 that the scan treats as it treats the text: ASCII stays; a two-byte
+// character becomes U+0080 (a word character) or U+00A0 (not one: U+3000),
+// both two bytes; a one-byte character becomes an ASCII character in no
+// delimiter, a word character or not as it is. Stretches found in it are
+// then byte offsets of the text itself. Only bytes that change are written,
+// so the pages of a copy-on-write mapping that hold only ASCII stay shared.
 // Answers false when the table leaves no such ASCII characters, or when a
-// one-byte character meets a table with raw strings.
-bool Cp932Shadow(std::string_view text, const TBraceTable& table, char* shadow) {
+// one-byte character meets a table with raw strings or digit separators.
+bool Shadow(std::string_view text, Encoding encoding, const TBraceTable& table, char* shadow) {
+  // The stand-ins must read as the characters do wherever the scan looks at
+  // a character's class: so no digit (".5"), operator, quote, bracket or
+  // white space (tag names, line splices).
   char word = 0;
   char other = 0;
-  for (const char ch : std::string_view("_0123456789xqzjkv")) {
+  for (const char ch : std::string_view("_xqzjkv")) {
     if (!Special(ch, table)) {
       word = ch;
       break;
     }
   }
-  for (const char ch : std::string_view(" ,;:#%&!?")) {
+  for (const char ch : std::string_view(",;?@`~$")) {
     if (!Special(ch, table)) {
       other = ch;
       break;
@@ -71,9 +75,12 @@ bool Cp932Shadow(std::string_view text, const TBraceTable& table, char* shadow) 
   }
   if (word == 0 || other == 0) return false;
   // A raw string's delimiter may hold any ASCII graphic character but no
-  // other: a one-byte character written as ASCII could make one.
-  const bool rawStrings = std::any_of(table.begin(), table.end(),
-                                      [](const TBraceInfo& row) { return row.Opener == OpenerKind::RawString; });
+  // other, and a number runs over ASCII letters and underscores but not over
+  // other characters: a one-byte character written as ASCII could change both.
+  const bool asciiClassed = std::any_of(table.begin(), table.end(), [](const TBraceInfo& row) {
+    return row.Opener == OpenerKind::RawString || row.Opener == OpenerKind::CharQuote;
+  });
+  const bool cp932 = encoding == Encoding::Cp932;
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
@@ -92,14 +99,14 @@ bool Cp932Shadow(std::string_view text, const TBraceTable& table, char* shadow) 
         ++i;
         continue;
       }
-      const char16_t single = Cp932Single(s[i]);
+      const char16_t single = cp932 ? Cp932Single(s[i]) : s[i];
       if (single == kCp932Lead) {
         const bool isWord = IsIdentifierUnit(Cp932Pair(s[i], s[i + 1]));
         shadow[i] = static_cast<char>(0xC2);
         shadow[i + 1] = static_cast<char>(isWord ? 0x80 : 0xA0);
         i += 2;
       } else {
-        if (rawStrings) return false;
+        if (asciiClassed) return false;
         shadow[i] = IsIdentifierUnit(single) ? word : other;
         ++i;
       }
@@ -161,7 +168,8 @@ void TransformBytes(std::string_view bytes, const TextForm& form, Language langu
       ScanComments(kind, wide, table, mapped);
       return;
     }
-    case Encoding::Cp932: {
+    case Encoding::Cp932:
+    case Encoding::Latin1: {
       // The engine scans UTF-8 bytes fastest; a byte-for-byte stand-in of the
       // text keeps the stretches in the text's own byte offsets.
       std::string copy;
@@ -170,13 +178,19 @@ void TransformBytes(std::string_view bytes, const TextForm& form, Language langu
         copy.assign(text);
         shadow = copy.data();
       }
-      ByteStretches direct(text.data(), Encoding::Cp932, out);
-      if (Cp932Shadow(text, table, shadow) &&
+      ByteStretches direct(text.data(), form.encoding, out);
+      if (Shadow(text, form.encoding, table, shadow) &&
           ScanCommentsUtf8(kind, std::string_view(shadow, text.size()), table, direct)) {
         return;
       }
       copy = std::string();
       WideText wide;
+      if (form.encoding == Encoding::Latin1) {
+        // One byte, one code unit: the stretches are byte offsets already.
+        encodings::DecodeSingleByte(text, wide);
+        ScanComments(kind, wide, table, direct);
+        return;
+      }
       encodings::DecodeCp932(text, wide);
       MappedStretches mapped(text, Encoding::Cp932, out);
       ScanComments(kind, wide, table, mapped);

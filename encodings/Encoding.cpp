@@ -23,6 +23,12 @@ std::optional<Encoding> ParseEncoding(std::string_view name) {
   if (key == "cp932" || key == "shift_jis" || key == "sjis" || key == "windows-31j") {
     return Encoding::Cp932;
   }
+  // Every single-byte encoding reads the same here: Windows-1252 and the
+  // other ISO 8859 parts differ from Latin-1 in letters only.
+  for (const char* single : {"latin-1", "latin1", "l1", "iso-8859-1", "iso8859-1", "iso_8859-1", "windows-1252",
+                             "cp1252", "single-byte", "single-bytes", "singlebyte"}) {
+    if (key == single) return Encoding::Latin1;
+  }
   return std::nullopt;
 }
 
@@ -32,6 +38,7 @@ std::string_view EncodingName(Encoding encoding) {
     case Encoding::Utf16LE: return "UTF-16LE";
     case Encoding::Utf16BE: return "UTF-16BE";
     case Encoding::Cp932: return "code page 932";
+    case Encoding::Latin1: return "single bytes (Latin-1)";
   }
   return "?";
 }
@@ -41,7 +48,8 @@ std::string_view SpaceIn(Encoding encoding) {
     case Encoding::Utf16LE: return std::string_view(" \0", 2);
     case Encoding::Utf16BE: return std::string_view("\0 ", 2);
     case Encoding::Utf8:
-    case Encoding::Cp932: break;
+    case Encoding::Cp932:
+    case Encoding::Latin1: break;
   }
   return " ";
 }
@@ -51,7 +59,8 @@ std::string_view BomOf(Encoding encoding) {
     case Encoding::Utf8: return std::string_view("\xEF\xBB\xBF", 3);
     case Encoding::Utf16LE: return std::string_view("\xFF\xFE", 2);
     case Encoding::Utf16BE: return std::string_view("\xFE\xFF", 2);
-    case Encoding::Cp932: break;
+    case Encoding::Cp932:
+    case Encoding::Latin1: break;
   }
   return {};
 }

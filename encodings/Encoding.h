@@ -7,10 +7,11 @@
 
 namespace kelvorat::encodings {
 
-enum class Encoding : std::uint8_t { Utf8, Utf16LE, Utf16BE, Cp932 };
+// Latin1 reads every byte as one character (encodings/SingleByte.h).
+enum class Encoding : std::uint8_t { Utf8, Utf16LE, Utf16BE, Cp932, Latin1 };
 
-// utf-8, utf-16le, utf-16be, cp932 (and a few other spellings), in any
-// letter case.
+// utf-8, utf-16le, utf-16be, cp932, latin-1 (and other spellings: latin1,
+// iso-8859-1, windows-1252, cp1252, single-byte, ...), in any letter case.
 std::optional<Encoding> ParseEncoding(std::string_view name);
 std::string_view EncodingName(Encoding encoding);
 

@@ -150,9 +150,9 @@ TEST_F(Simulate, RefusesBadUsageAndUnreadableFiles) {
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     EXPECT_EQ(out, "");
   }
-  // Neither UTF-8 nor code page 932: a lead byte followed by a blank.
-  EXPECT_EQ(Run({"--choice", "2", Write("ab\x81 ")}), 1);
-  EXPECT_NE(err.find("byte offset 2"), std::string::npos) << err;
+  // A UTF-8 BOM before bytes that are not UTF-8.
+  EXPECT_EQ(Run({"--choice", "2", Write("\xEF\xBB\xBF" "ab\xFF")}), 1);
+  EXPECT_NE(err.find("byte offset 5"), std::string::npos) << err;
 }
 
 }  // namespace
