@@ -36,8 +36,8 @@ bool ValidIn(std::string_view text, Encoding encoding, std::size_t& errorOffset)
 // - at most 10 % of them stand as a Western word's accented letter or
 //   typographic quote does: an ASCII character (or the text's edge) before
 //   its first byte and after its second, and an ASCII letter as its second
-//   byte or just before it ("dont" in Windows-1252). Japanese writes
-//   kana and kanji in runs;
+//   byte or just before it (an apostrophe in a word: Windows-1252's 0x92
+//   then a letter). Japanese writes kana and kanji in runs;
 // - it has no more half-width katakana (single bytes 0xA1-0xDF, which are
 //   also Latin-1's capitals A-grave to sharp s and its signs) than
 //   double-byte characters, and none of the single bytes 0x80, 0xA0 and
