@@ -55,8 +55,7 @@ bool PlausiblyJapanese(std::string_view bytes) {
     kana += IsKana(ch) ? 1 : 0;
     common += IsCommonJapanese(c, trail, ch) ? 1 : 0;
     const bool asciiAfter = i + 2 == n || s[i + 2] < 0x80;
-    if (asciiBefore && asciiAfter && trail < 0x80 &&
-        (IsAsciiLetter(trail) || IsAsciiLetter(before))) {
+    if (asciiBefore && asciiAfter && (IsAsciiLetter(before) || (i + 2 < n && IsAsciiLetter(s[i + 2])))) {
       ++western;
     }
     asciiBefore = false;

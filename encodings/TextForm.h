@@ -34,10 +34,11 @@ bool ValidIn(std::string_view text, Encoding encoding, std::size_t& errorOffset)
 //   (0x889F-0x9872). Latin-1's small accented letters lead level 2 kanji,
 //   the NEC and IBM rows and the user-defined rows instead;
 // - at most 10 % of them stand as a Western word's accented letter or
-//   typographic quote does: an ASCII character (or the text's edge) before
-//   its first byte and after its second, and an ASCII letter as its second
-//   byte or just before it (an apostrophe in a word: Windows-1252's 0x92
-//   then a letter). Japanese writes kana and kanji in runs;
+//   typographic quote does: ASCII (or the text's edge) before its first byte
+//   and after its second, and an ASCII letter just before or just after it
+//   (caf-e-acute-s, or don't with Windows-1252's quote 0x92). Japanese
+//   writes kana and kanji in runs, and spaces between a character and a
+//   number ("1970 <year> 1 <month>") touch no letter;
 // - it has no more half-width katakana (single bytes 0xA1-0xDF, which are
 //   also Latin-1's capitals A-grave to sharp s and its signs) than
 //   double-byte characters, and none of the single bytes 0x80, 0xA0 and
