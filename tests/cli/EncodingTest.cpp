@@ -1,5 +1,5 @@
-// The same text in UTF-8, UTF-16LE, UTF-16BE and code page 932 gives the
-// same text out, byte for byte from the input.
+// The same text in UTF-8, UTF-16LE, UTF-16BE, code page 932 and single
+// bytes gives the same text out, byte for byte from the input.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -96,6 +96,41 @@ TEST(SameTextInEveryEncoding, GivesTheSameTextOut) {
       WideText decoded;
       encodings::DecodeCp932(out, decoded);
       EXPECT_EQ(Show(decoded), Show(expected));
+    }
+  }
+}
+
+// Single bytes: each code unit below U+0100 is its byte. Texts of
+// delimiters, digits and dots, raw string and digit separator openers, and
+// the characters from U+0080 up that the scan classes differently: letters
+// (word characters) and the no-break space U+00A0 (not one), beside
+// backslashes, braces and line breaks. Every language and action, with the
+// text alone and with a byte-for-byte stand-in scan both possible, gives
+// what the engine gives on the code units.
+TEST(SingleBytes, GiveWhatTheEngineGivesOnTheCodeUnits) {
+  static const std::vector<std::u16string> fragments = {
+      u"/*", u"*/", u"//", u"\"", u"'", u"\\", u"{", u"}", u"{$", u"(*", u"*)", u"<!--", u"-->", u"REM", u"rem ",
+      u"R\"x(", u")x\"", u"1'0", u"0x", u".", u"5", u"<script", u"<style", u">", u" ", u"\t", u"x", u"_",
+      u"\r\n", u"\n", u"\r", u"\u00E9", u"\u00C9", u"\u00A0", u"\u00FF", u"\u0080", u"\u0092", u"\u00DF"};
+  std::mt19937 rng(8859);
+  for (int round = 0; round < 600; ++round) {
+    std::u16string text;
+    const std::size_t n = rng() % 50;
+    for (std::size_t k = 0; k < n; ++k) text += fragments[rng() % fragments.size()];
+    std::string bytes;
+    for (const char16_t u : text) bytes += static_cast<char>(u);
+    for (const CatalogueCommand& command : Catalogue()) {
+      SCOPED_TRACE(command.Name);
+      SCOPED_TRACE(ShowBytes(bytes));
+      std::string expected;
+      for (const char16_t u : command.Run(text)) expected += static_cast<char>(u);
+      encodings::TextForm form;
+      std::string reason;
+      ASSERT_TRUE(encodings::DetectForm(bytes, Encoding::Latin1, form, reason)) << reason;
+      std::string out;
+      encodings::StringSink sink(out);
+      cli::TransformBytes(bytes, form, command.Lang, command.Scan, sink);
+      EXPECT_EQ(ShowBytes(out), ShowBytes(expected));
     }
   }
 }
