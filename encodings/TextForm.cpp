@@ -1,5 +1,8 @@
 #include "encodings/TextForm.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "encodings/Cp932.h"
 #include "encodings/Utf16.h"
 #include "encodings/Utf8.h"
@@ -37,9 +40,17 @@ bool PlausiblyJapanese(std::string_view bytes) {
   for (std::size_t i = 0; i < n;) {
     const unsigned char c = s[i];
     if (c < 0x80) {
-      asciiBefore = true;
-      before = c;
+      // Only the last ASCII byte before a character outside ASCII counts.
       ++i;
+      while (n - i >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        if ((w & 0x8080808080808080ull) != 0) break;
+        i += 8;
+      }
+      while (i < n && s[i] < 0x80) ++i;
+      asciiBefore = true;
+      before = s[i - 1];
       continue;
     }
     if (Cp932Single(c) != kCp932Lead) {
