@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "encodings/Cp932.h"
+#include "encodings/Encoding.h"
 #include "encodings/TextForm.h"
 #include "encodings/Utf8.h"
 #include "tests/encodings/EncodingSupport.h"
@@ -142,6 +143,29 @@ TEST(Utf8, ValidationAgreesWithDecoding) {
       ASSERT_EQ(validBad, decodeBad) << ShowBytes(bytes);
     }
   }
+}
+
+// Every spelling the option takes, in any letter case, and the names and
+// spaces of each encoding.
+TEST(EncodingNames, ParseSpellingsAndNameEachEncoding) {
+  const std::pair<const char*, std::optional<Encoding>> spellings[] = {
+      {"utf-8", Encoding::Utf8},          {"UTF8", Encoding::Utf8},           {"utf-16le", Encoding::Utf16LE},
+      {"UTF16BE", Encoding::Utf16BE},     {"cp932", Encoding::Cp932},         {"Shift_JIS", Encoding::Cp932},
+      {"windows-31j", Encoding::Cp932},   {"latin-1", Encoding::Latin1},      {"Latin1", Encoding::Latin1},
+      {"ISO-8859-1", Encoding::Latin1},   {"iso8859-1", Encoding::Latin1},    {"windows-1252", Encoding::Latin1},
+      {"CP1252", Encoding::Latin1},       {"single-byte", Encoding::Latin1},  {"l1", Encoding::Latin1},
+      {"latin-2", std::nullopt},          {"utf-16", std::nullopt},           {"", std::nullopt},
+      {"latin-1 ", std::nullopt},
+  };
+  for (const auto& [name, encoding] : spellings) EXPECT_EQ(encodings::ParseEncoding(name), encoding) << name;
+  EXPECT_EQ(encodings::EncodingName(Encoding::Latin1), "single bytes (Latin-1)");
+  EXPECT_EQ(encodings::EncodingName(Encoding::Cp932), "code page 932");
+  for (const Encoding e : {Encoding::Utf8, Encoding::Cp932, Encoding::Latin1}) {
+    EXPECT_EQ(encodings::SpaceIn(e), " ");
+    EXPECT_EQ(encodings::BomOf(e) == "\xEF\xBB\xBF", e == Encoding::Utf8);
+  }
+  EXPECT_EQ(encodings::SpaceIn(Encoding::Utf16LE), std::string_view(" \0", 2));
+  EXPECT_EQ(encodings::SpaceIn(Encoding::Utf16BE), std::string_view("\0 ", 2));
 }
 
 }  // namespace
