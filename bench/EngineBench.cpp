@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Utf8.h"
+#include "encodings/Utf8.h"
 #include "engine/Catalogue.h"
 
 namespace {
@@ -44,7 +44,7 @@ const WideText& Headers() {
         ss << in.rdbuf();
         WideText t;
         std::size_t bad = 0;
-        if (kelvorat::cli::DecodeUtf8(ss.str(), t, bad)) all += t;
+        if (kelvorat::encodings::DecodeUtf8(ss.str(), t, bad)) all += t;
         if (all.size() >= 64 * kMega) break;
       }
     }

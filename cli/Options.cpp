@@ -113,9 +113,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         r.error = "option '" + a + "' needs an encoding";
         return r;
       }
-      o.encoding = ParseEncoding(value);
+      o.encoding = encodings::ParseEncoding(value);
       if (!o.encoding) {
-        r.error = "unknown encoding '" + value + "' (utf-8, utf-16le, utf-16be, cp932)";
+        r.error = "unknown encoding '" + value + "' (utf-8, utf-16le, utf-16be, cp932, latin-1)";
         return r;
       }
     } else if ((n = OptionName(a, "-o", "--output")) != 0) {
@@ -223,10 +223,18 @@ const char* HelpText() {
          "      --dry-run        with -i: list the files that would change, write\n"
          "                       nothing; files that -i would refuse are errors\n"
          "                         kelvorat delete -i -r --dry-run src\n"
-         "  -e, --encoding ENC   read every file as ENC: utf-8, utf-16le, utf-16be or\n"
-         "                       cp932. Without it a BOM decides (UTF-8, UTF-16LE,\n"
-         "                       UTF-16BE), else valid UTF-8, else valid code page 932\n"
+         "  -e, --encoding ENC   read every file as ENC: utf-8, utf-16le, utf-16be, cp932\n"
+         "                       or latin-1 (single bytes: also right for windows-1252,\n"
+         "                       every ISO 8859 part and EUC-JP). Without it a BOM\n"
+         "                       decides (UTF-8, UTF-16LE, UTF-16BE), else valid UTF-8,\n"
+         "                       else code page 932 if the text is valid in it and reads\n"
+         "                       as Japanese (kana among its double-byte characters,\n"
+         "                       90% of them kana, CJK punctuation, full-width forms or\n"
+         "                       level 1 kanji, few standing alone beside ASCII letters\n"
+         "                       as accented letters do, no more half-width katakana\n"
+         "                       than them), else single bytes\n"
          "                         kelvorat extract --encoding utf-16le Form1.frm\n"
+         "                         kelvorat delete --encoding latin-1 old.pas\n"
          "  -j, --jobs N         use N threads (default: one for each core)\n"
          "                         kelvorat delete -i -r --jobs 1 src\n"
          "  -h, --help           show this help\n"

@@ -15,7 +15,7 @@ enum class Action { Delete, Extract, List, Help, Version };
 struct Options {
   Action action = Action::Help;
   std::optional<Language> language;  // --lang; else each file's extension
-  std::optional<Encoding> encoding;  // --encoding; else each file's own
+  std::optional<encodings::Encoding> encoding;  // --encoding; else each file's own
   std::vector<std::string> paths;    // none, or "-": standard input
   std::string output;                // -o FILE; empty or "-": standard output
   bool inPlace = false;              // -i

@@ -7,9 +7,11 @@
 #include <optional>
 
 #include "Kelvorat.h"
-#include "cli/Cp932.h"
+#include "cli/FileIo.h"
 #include "cli/Transform.h"
-#include "cli/Utf8.h"
+#include "encodings/Cp932.h"
+#include "encodings/TextForm.h"
+#include "encodings/Utf8.h"
 #include "engine/CommentScan.h"
 #include "host/PluginLibrary.h"
 #include "host/SimulatedEditor.h"
@@ -18,6 +20,12 @@
 namespace kelvorat::cli {
 namespace {
 
+using encodings::Cp932Pair;
+using encodings::Cp932Single;
+using encodings::DecodeUtf8;
+using encodings::DetectForm;
+using encodings::kCp932Lead;
+using encodings::SpaceIn;
 using host::SimulatedEditor;
 using host::TEditPoint;
 
@@ -91,20 +99,32 @@ std::string Parse(const std::vector<std::string>& args, SimulateOptions& o) {
   return {};
 }
 
+// The file's bytes, through the file-system seam as the tool reads them.
 bool ReadWhole(const std::string& path, std::string& bytes, std::string& why) {
-  std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    why = std::strerror(errno);
+  using platform::Files;
+  int fd = 0;
+  if (path != "-") {
+    if (const int e = Files().Open(path, platform::OpenMode::Read, 0, fd)) {
+      why = platform::ErrorText(e);
+      return false;
+    }
+  }
+  platform::FileStatus status;
+  Failure failure;
+  if (const int e = Files().Status(fd, status)) failure = Failure("cannot read", e);
+  if (!failure && status.type == platform::FileType::Directory) failure = Failure("", EISDIR);
+  Bytes read;
+  if (!failure) {
+    if (path == "-") status.type = platform::FileType::Other;  // a stream, read to its end
+    failure = ReadOpenFile(fd, status, read);
+  }
+  if (path != "-") Files().Close(fd);
+  if (failure) {
+    why = failure.Text();
     return false;
   }
-  char buffer[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
-  const bool ok = std::ferror(f) == 0;
-  const int error = errno;
-  if (f != stdin) std::fclose(f);
-  if (!ok) why = error == EISDIR ? "is a directory" : std::strerror(error);
-  return ok;
+  bytes.assign(read.View());
+  return true;
 }
 
 // The text of a file's bytes (after its BOM) and, for each code unit, the
@@ -132,6 +152,9 @@ void DecodeWithOffsets(std::string_view body, Encoding encoding, WideText& text,
         put(unit, unit >= 0xDC00 && unit <= 0xDFFF && !text.empty() && text.back() >= 0xD800 &&
                           text.back() <= 0xDBFF ? kInside : i);
       }
+      break;
+    case Encoding::Latin1:
+      for (; i < n; ++i) put(b[i], i);
       break;
     case Encoding::Cp932:
       while (i < n) {

@@ -8,12 +8,12 @@
 
 #include "cli/Destination.h"
 #include "cli/FileIo.h"
-#include "cli/Source.h"
 #include "cli/Jobs.h"
 #include "cli/Options.h"
+#include "cli/Source.h"
 #include "cli/Transform.h"
-#include "cli/Utf8.h"
 #include "cli/Walk.h"
+#include "encodings/Utf8.h"
 #include "engine/Catalogue.h"
 #include "platform/FileSystem.h"
 #include "resources/Version.h"
@@ -62,7 +62,7 @@ class Runner {
     r.bytes = input.bytes.Size();
     TextForm form;
     std::string reason;
-    if (!DetectForm(input.bytes.View(), o_.encoding, form, reason)) {
+    if (!encodings::DetectForm(input.bytes.View(), o_.encoding, form, reason)) {
       r.failure = Failure(reason);
       return;
     }
@@ -176,7 +176,7 @@ int ListCommands(const ToolStreams& s) {
                   c.Scan == ScanKind::Delete ? "delete" : "extract",
                   std::string(LanguageTitle(c.Lang)).c_str());
     out += line;
-    out += EncodeUtf8(c.MenuLabel);
+    out += encodings::EncodeUtf8(c.MenuLabel);
     out += '\n';
   }
   return WriteAll(s.out, out) ? 1 : 0;

@@ -33,6 +33,14 @@ const std::string kCp932 =
 const std::string kCp932Deleted = "a  s = \"\xFA\x4A\x95\x5C\"; \r\nt = \xFA\x54 + \x81\xCA;\n";
 const std::string kCp932Extracted = "/* \x87\x54 */// \xEE\xF9\r\n\n";
 
+// Japanese in code page 932, found without --encoding: ソ (83 5C), 表 (95 5C)
+// and 十 (8F 5C) end strings just before their closing quotes.
+const std::string kJapanese =
+    "// \x95\\\x8E\xA6\x82\xCC\x90\xDD\x92\xE8\n"
+    "s = \"\x83\\\"; t = \"\x95\\\"; /* \x94\\\x97\xCD\x82\xC6\x97\\\x92\xE8\x82\xF0\x90\\\x82\xB5\x8D\x9E\x82\xDE */ "
+    "u = \"\x8F\\\";\n";
+const std::string kJapaneseDeleted = "\ns = \"\x83\\\"; t = \"\x95\\\";  u = \"\x8F\\\";\n";
+
 const std::string kBom8 = "\xEF\xBB\xBF";
 
 std::string Le(const std::string& utf8) { return Utf16Bytes(Utf16(utf8), false); }
@@ -111,8 +119,27 @@ const std::vector<Case>& Cases() {
        Be(kCppDeleted), "", {}},
       {"Utf16LeNonBmp", {{"a.cpp", "\xFF\xFE" + Le("x = \"\xF0\x9F\x98\x80\"; /* \xF0\x9F\x98\x81 */")}},
        {"delete", "a.cpp"}, "", 0, "\xFF\xFE" + Le("x = \"\xF0\x9F\x98\x80\"; "), "", {}},
-      {"Cp932BothForms", {{"j.cpp", kCp932}}, {"delete", "j.cpp"}, "", 0, kCp932Deleted, "", {}},
-      {"Cp932BothFormsExtracted", {{"j.cpp", kCp932}}, {"extract", "j.cpp"}, "", 0, kCp932Extracted, "", {}},
+      {"Cp932BothForms", {{"j.cpp", kCp932}}, {"delete", "-e", "cp932", "j.cpp"}, "", 0, kCp932Deleted, "", {}},
+      {"Cp932BothFormsExtracted", {{"j.cpp", kCp932}}, {"extract", "--encoding=sjis", "j.cpp"}, "", 0,
+       kCp932Extracted, "", {}},
+      {"Cp932JapaneseFound", {{"j.c", kJapanese}}, {"delete", "j.c"}, "", 0, kJapaneseDeleted, "", {}},
+      // Not UTF-8 and not Japanese: single bytes, so an accented letter before
+      // a backslash or a brace stays a character of its own.
+      {"SingleBytesBackslashAfterAccent", {{"a.c", "s = \"C:\\\\Dir\xE9\\\\\"; // note\nt = 1; /* x */\n"}},
+       {"delete", "a.c"}, "", 0, "s = \"C:\\\\Dir\xE9\\\\\"; \nt = 1; \n", "", {}},
+      {"SingleBytesBraceAfterAccent", {{"a.pas", "{ caf\xE9}\nx := 1; { note }\n"}}, {"delete", "a.pas"}, "", 0,
+       "\nx := 1; \n", "", {}},
+      {"SingleBytesWindows1252Apostrophe", {{"a.c", "s = \"it\x92\\\\\"; // x\nt;"}}, {"delete", "a.c"}, "", 0,
+       "s = \"it\x92\\\\\"; \nt;", "", {}},
+      {"SingleBytesExtracted", {{"a.pas", "{ caf\xE9}\nx := 1; (* \xC0 bient\xF4t *)\n"}}, {"extract", "a.pas"}, "",
+       0, "{ caf\xE9}\n(* \xC0 bient\xF4t *)\n", "", {}},
+      // ソ (83 5C) and あ: Japanese, unless single bytes are forced.
+      {"Cp932KatakanaBeforeQuote", {{"j.c", "s = \"\x83\\\"; // \x82\xA0\n"}}, {"delete", "j.c"}, "", 0,
+       "s = \"\x83\\\"; \n", "", {}},
+      {"SingleBytesForced", {{"j.c", "s = \"\x83\\\"; // \x82\xA0\n"}}, {"delete", "--encoding", "latin-1", "j.c"},
+       "", 0, "s = \"\x83\\\"; // \x82\xA0\n", "", {}},
+      {"SingleBytesForcedAsWindows1252", {{"j.c", "s = \"\x83\\\"; // \x82\xA0\n"}}, {"delete", "-e", "CP1252", "j.c"},
+       "", 0, "s = \"\x83\\\"; // \x82\xA0\n", "", {}},
       {"Cp932Forced", {{"j.cpp", "x; // \x81\x40\n"}}, {"delete", "-e", "cp932", "j.cpp"}, "", 0, "x; \n", "", {}},
 
       // Errors: a message naming the file and the reason, exit 1, the other files still done.
@@ -122,9 +149,9 @@ const std::vector<Case>& Cases() {
        {}},
       {"UnknownExtension", {{"notes.txt", "a; // x"}, {"a.c", "b; /* y */"}}, {"delete", "notes.txt", "a.c"}, "",
        1, "b; ", "kelvorat: notes.txt: unknown extension", {}},
-      {"InvalidBytes", {{"bad.c", "ok;\n\x81\x20/* x */"}, {"a.c", "a; /* x */"}}, {"delete", "bad.c", "a.c"},
-       "", 1, "a; ", "kelvorat: bad.c: invalid bytes: neither UTF-8 (invalid byte sequence at byte offset 4)",
-       {}},
+      {"InvalidAfterBom", {{"bad.c", kBom8 + "ok;\n\x81\x20/* x */"}, {"a.c", "a; /* x */"}},
+       {"delete", "bad.c", "a.c"}, "", 1, "a; ",
+       "kelvorat: bad.c: not valid UTF-8 (after its BOM): invalid byte sequence at byte offset 7", {}},
       {"InvalidForcedUtf8", {{"a.c", "ok; \xFF"}}, {"delete", "--encoding", "utf-8", "a.c"}, "", 1, "",
        "a.c: not valid UTF-8: invalid byte sequence at byte offset 4", {}},
       {"OddUtf16", {{"a.c", "\xFF\xFE" + Le("x;") + "y"}}, {"delete", "a.c"}, "", 1, "",
@@ -142,7 +169,7 @@ const std::vector<Case>& Cases() {
       {"UnknownOption", {{"a.c", "a;"}}, {"delete", "--fast", "a.c"}, "", 2, "", "unknown option '--fast'", {}},
       {"StdinWithoutLang", {}, {"delete"}, "a; // b", 2, "", "--lang is needed", {}},
       {"UnknownLang", {{"a.c", "a;"}}, {"delete", "--lang", "cobol", "a.c"}, "", 2, "", "unknown language", {}},
-      {"UnknownEncoding", {{"a.c", "a;"}}, {"delete", "--encoding", "latin1", "a.c"}, "", 2, "",
+      {"UnknownEncoding", {{"a.c", "a;"}}, {"delete", "--encoding", "ebcdic", "a.c"}, "", 2, "",
        "unknown encoding", {}},
       {"OutputWithTwoInputs", {{"a.c", "a;"}, {"b.c", "b;"}}, {"delete", "a.c", "b.c", "-o", "x.c"}, "", 2, "",
        "-o takes one input", {}},
@@ -259,7 +286,8 @@ TEST(EndToEndLargeFiles, MappedFilesGiveTheSameResultAndStayAsTheyWere) {
   };
   const Big bigs[] = {
       {"big.cpp", kCpp + "\n", kCppDeleted + "\n", kCppExtracted + "\n", ""},
-      {"bigj.cpp", kCp932, kCp932Deleted, kCp932Extracted, ""},
+      {"bigj.c", kJapanese, kJapaneseDeleted, "// \x95\\\x8E\xA6\x82\xCC\x90\xDD\x92\xE8\n/* \x94\\\x97\xCD\x82\xC6\x97\\\x92\xE8\x82\xF0\x90\\\x82\xB5\x8D\x9E\x82\xDE */\n", ""},
+      {"bigl.pas", "{ caf\xE9}\nx := 1; { note }\n", "\nx := 1; \n", "{ caf\xE9}\n{ note }\n", ""},
       {"big16.cpp", Le(kCpp + "\n"), Le(kCppDeleted + "\n"), Le(kCppExtracted + "\n"), "\xFF\xFE"},
   };
   for (const Big& b : bigs) {

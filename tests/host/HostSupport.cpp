@@ -1,23 +1,23 @@
 #include "HostSupport.h"
 
-#include "cli/Cp932.h"
-#include "cli/Utf8.h"
+#include "encodings/Cp932.h"
+#include "encodings/Utf8.h"
 #include "host/plugin.h"
 
 namespace kelvorat::test {
 
 std::u16string FromCp932(std::string_view bytes) {
   std::size_t bad = 0;
-  if (!cli::ValidCp932(bytes, bad)) return u"<invalid>";
+  if (!encodings::ValidCp932(bytes, bad)) return u"<invalid>";
   WideText text;
-  cli::DecodeCp932(bytes, text);
+  encodings::DecodeCp932(bytes, text);
   return text;
 }
 
 std::u16string FromUtf8(std::string_view bytes) {
   WideText text;
   std::size_t bad = 0;
-  if (!cli::DecodeUtf8(bytes, text, bad)) return u"<invalid>";
+  if (!encodings::DecodeUtf8(bytes, text, bad)) return u"<invalid>";
   return text;
 }
 

@@ -59,9 +59,12 @@ TEST_F(Simulate, RunsTheChosenActionOnTheWholeDocumentOrTheSelection) {
 
 // The document comes back in the file's encoding, as the file's own bytes:
 // code page 932 has two byte forms of some characters, and re-encoding the
-// text would turn one into the other.
+// text would turn one into the other. Its files hold kana, which the NEC and
+// IBM rows alone would not pass for Japanese.
 TEST_F(Simulate, WritesTheDocumentInTheFilesOwnBytes) {
   using namespace std::string_literals;
+  std::string kana;  // thirty hiragana A (82 A0)
+  for (int i = 0; i < 30; ++i) kana += "\x82\xA0";
   const struct {
     const char* what;
     std::string choice;
@@ -69,8 +72,11 @@ TEST_F(Simulate, WritesTheDocumentInTheFilesOwnBytes) {
     std::string out;
   } cases[] = {
       {"code page 932, NEC and IBM forms of U+2160", "1",
-       "\x87\x54 /* \x87\x54 */ \xFA\x4A;\r\n"s, "\x87\x54  \xFA\x4A;\r\n"s},
-      {"code page 932, extracted", "6", "\x87\x54 /* \xFA\x4A */\r\n"s, "/* \xFA\x4A */\r\n"s},
+       "\x87\x54 /* \x87\x54 */ \xFA\x4A; "s + kana + "\r\n", "\x87\x54  \xFA\x4A; "s + kana + "\r\n"},
+      {"code page 932, extracted", "6", "\x87\x54 /* \xFA\x4A "s + kana + " */\r\n",
+       "/* \xFA\x4A "s + kana + " */\r\n"},
+      {"single bytes: a backslash after an accented letter", "1", "s = \"\xE9\\\\\"; /* x */\n"s,
+       "s = \"\xE9\\\\\"; \n"s},
       {"UTF-16LE with BOM", "1", "\xFF\xFE" "a\0/\0*\0b\0*\0/\0\n\0"s, "\xFF\xFE" "a\0\n\0"s},
       {"UTF-16BE with BOM", "6", "\xFE\xFF" "\0a\0/\0*\0b\0*\0/\0\n"s, "\xFE\xFF" "\0/\0*\0b\0*\0/\0\n"s},
       {"UTF-8 with BOM and a character outside the BMP", "2",
@@ -80,7 +86,8 @@ TEST_F(Simulate, WritesTheDocumentInTheFilesOwnBytes) {
       // file's encoding, inside the selection or not.
       {"UTF-16LE, a space between tokens", "1", "\xFF\xFE" "a\0/\0*\0*\0/\0b\0"s, "\xFF\xFE" "a\0 \0b\0"s},
       {"UTF-16BE, a space between tokens", "2", "\xFE\xFF" "\0a\0/\0*\0*\0/\0b"s, "\xFE\xFF" "\0a\0 \0b"s},
-      {"code page 932, a space between tokens", "4", "\x87\x54{x}\x87\x54"s, "\x87\x54 \x87\x54"s},
+      {"code page 932, a space between tokens", "4", "\x87\x54{x}\x87\x54 "s + kana, "\x87\x54 \x87\x54 "s + kana},
+      {"single bytes, a space between tokens", "4", "\xE9{x}\xE9"s, "\xE9 \xE9"s},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run({"--choice", c.choice, Write(c.file)}), 0) << c.what << ": " << err;
@@ -150,9 +157,9 @@ TEST_F(Simulate, RefusesBadUsageAndUnreadableFiles) {
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     EXPECT_EQ(out, "");
   }
-  // Neither UTF-8 nor code page 932: a lead byte followed by a blank.
-  EXPECT_EQ(Run({"--choice", "2", Write("ab\x81 ")}), 1);
-  EXPECT_NE(err.find("byte offset 2"), std::string::npos) << err;
+  // A UTF-8 BOM before bytes that are not UTF-8.
+  EXPECT_EQ(Run({"--choice", "2", Write("\xEF\xBB\xBF" "ab\xFF")}), 1);
+  EXPECT_NE(err.find("byte offset 5"), std::string::npos) << err;
 }
 
 }  // namespace

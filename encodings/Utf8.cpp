@@ -1,9 +1,9 @@
-#include "cli/Utf8.h"
+#include "encodings/Utf8.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace kelvorat::cli {
+namespace kelvorat::encodings {
 
 bool ValidUtf8(std::string_view bytes, std::size_t& errorOffset) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -118,4 +118,4 @@ std::string EncodeUtf8(WideView text) {
   return out;
 }
 
-}  // namespace kelvorat::cli
+}  // namespace kelvorat::encodings

@@ -9,7 +9,7 @@
 
 #include "library/StringUnit.h"
 
-namespace kelvorat::cli {
+namespace kelvorat::encodings {
 
 // Answers for a byte that stands alone or leads a pair.
 inline constexpr char16_t kCp932Lead = 0xFFFF;
@@ -28,4 +28,4 @@ bool ValidCp932(std::string_view bytes, std::size_t& errorOffset);
 // ValidCp932(bytes).
 void DecodeCp932(std::string_view bytes, WideText& out);
 
-}  // namespace kelvorat::cli
+}  // namespace kelvorat::encodings

@@ -1,13 +1,13 @@
-#include "cli/Cp932.h"
+#include "encodings/Cp932.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-namespace kelvorat::cli {
+namespace kelvorat::encodings {
 namespace {
 
-#include "cli/Cp932Table.inc"
+#include "encodings/Cp932Table.inc"
 
 // The row of kDouble for each lead byte, or -1.
 constexpr std::array<std::int8_t, 256> MakeRows() {
@@ -97,4 +97,4 @@ void DecodeCp932(std::string_view bytes, WideText& out) {
   out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
-}  // namespace kelvorat::cli
+}  // namespace kelvorat::encodings

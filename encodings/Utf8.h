@@ -8,7 +8,7 @@
 
 #include "library/StringUnit.h"
 
-namespace kelvorat::cli {
+namespace kelvorat::encodings {
 
 // Decodes strict UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF). On failure answers false with the byte offset of the first
@@ -22,4 +22,4 @@ bool ValidUtf8(std::string_view bytes, std::size_t& errorOffset);
 // Encodes UTF-16 as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string EncodeUtf8(WideView text);
 
-}  // namespace kelvorat::cli
+}  // namespace kelvorat::encodings
