@@ -109,6 +109,18 @@ class OutputFile final : public Destination {
   }
 
   Failure Open() {
+    // A FIFO, device or the like is opened by its name, as the shell does:
+    // /dev/stdout and /dev/fd/N reach the process's own streams that way.
+    FileStatus followed;
+    if (Files().PathStatus(path_, true, followed) == 0 && followed.type != FileType::Regular) {
+      if (followed.type == FileType::Directory) return Failure("is a folder");
+      if (const int e = Files().Open(path_, platform::OpenMode::Replace, 0666, device_)) {
+        device_ = -1;
+        return Failure("cannot open", e);
+      }
+      sink_.Use(device_);
+      return {};
+    }
     std::string target;
     if (Failure f = ResolveLinks(path_, target)) return f;
     if (Failure f = OpenFolderOf(target, folder_)) return f;
@@ -125,17 +137,9 @@ class OutputFile final : public Destination {
       return {};
     }
     if (e != 0) return Failure("", e);
-    if (st.type == FileType::Directory) return Failure("is a folder");
+    if (st.type != FileType::Regular) return Failure("changed while it was being processed: left as it is");
     if (const int w = Files().CheckAccessAt(folder_->Fd(), name_, platform::Access::Write)) {
       return Failure("cannot write", w);
-    }
-    if (st.type != FileType::Regular) {
-      if (const int o = Files().OpenAt(folder_->Fd(), name_, platform::OpenMode::Replace, 0666, device_)) {
-        device_ = -1;
-        return Failure("cannot open", o);
-      }
-      sink_.Use(device_);
-      return {};
     }
     // A file the user may write but not read keeps its attributes only if
     // written through its inode.

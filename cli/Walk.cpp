@@ -87,15 +87,9 @@ void Walk(const Folder& folder, std::optional<Language> language, std::vector<Fi
 
 std::vector<FileTask> ListTasks(const std::vector<std::string>& paths, bool recursive,
                                 std::optional<Language> language) {
+  static const std::vector<std::string> kStandardInput{"-"};
   std::vector<FileTask> tasks;
-  if (paths.empty()) {
-    FileTask t;
-    t.path = "-";
-    t.language = language;
-    tasks.push_back(std::move(t));
-    return tasks;
-  }
-  for (const std::string& path : paths) {
+  for (const std::string& path : paths.empty() ? kStandardInput : paths) {
     FileTask t;
     t.path = path;
     t.name = path;

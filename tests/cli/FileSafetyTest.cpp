@@ -206,6 +206,17 @@ TEST(SpecialFiles, InPlaceAndDryRunRefuseAFifoAndLeaveIt) {
   }
 }
 
+TEST(DryRun, AReadOnlyFileIsAnErrorNotAFileThatWouldChange) {
+  TempDir dir;
+  WriteBytes(dir / "a.c", "a; /* x */\n");
+  WriteBytes(dir / "b.c", "b; /* x */\n");
+  ASSERT_EQ(::chmod((dir / "a.c").c_str(), 0444), 0);
+  const RunResult r = RunKelvorat(dir.Path(), {"delete", "-i", "--dry-run", "a.c", "b.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "b.c\n");
+  EXPECT_EQ(r.err, "kelvorat: a.c: read-only file\n");
+}
+
 TEST(SpecialFiles, ADeviceIsRefusedUnread) {
   TempDir dir;
   const RunResult r = RunKelvorat(dir.Path(), {"delete", "--lang", "c", "/dev/zero"});
@@ -319,6 +330,22 @@ TEST(OutputAsTheShellWrites, ADanglingLinkCreatesItsTarget) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(S_ISLNK(StatOf(dir / "out.c").st_mode));
   EXPECT_EQ(ReadBytes(dir / "sub/target.c"), "a; \n");
+}
+
+// /dev/fd/N of a pipe, as /dev/stdout is when standard output is one: the
+// name is opened as it is, not taken apart into a folder and a name.
+TEST(OutputAsTheShellWrites, APipeNamedByDevFdIsWrittenAsItIs) {
+  TempDir dir;
+  WriteBytes(dir / "a.c", "a; /* x */\n");
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const RunResult r = RunKelvorat(dir.Path(), {"delete", "a.c", "-o", "/dev/fd/" + std::to_string(fds[1])});
+  ::close(fds[1]);
+  char buffer[64] = {};
+  const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+  ::close(fds[0]);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "a; \n");
 }
 
 TEST(OutputAsTheShellWrites, ATargetTheUserMayNotWriteIsRefused) {
