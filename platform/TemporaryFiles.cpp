@@ -1,6 +1,7 @@
 #include "platform/TemporaryFiles.h"
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -24,10 +25,20 @@ struct Recorded {
   std::string name;
 };
 
-struct Registry {
-  std::mutex mutex;  // held while a file is created, so none escapes an interrupt
+// The recorded files in shards, each with its own lock, so that threads
+// creating files at once do not wait for each other; an interrupt takes
+// every lock. A file is created with its shard's lock held, so none
+// escapes an interrupt.
+constexpr std::size_t kShards = 64;
+
+struct Shard {
+  std::mutex mutex;
   std::map<std::size_t, Recorded> files;
   std::size_t next = 0;
+};
+
+struct Registry {
+  Shard shards[kShards];
   std::shared_mutex rewrites;
 };
 
@@ -40,8 +51,10 @@ Registry& TheRegistry() {
 [[noreturn]] void RemoveAllAndExit(int status) {
   Registry& r = TheRegistry();
   std::unique_lock<std::shared_mutex> rewrites(r.rewrites);
-  std::lock_guard<std::mutex> lock(r.mutex);
-  for (const auto& [ticket, file] : r.files) Files().RemoveAt(file.folder, file.name);
+  for (Shard& shard : r.shards) shard.mutex.lock();  // held until the end
+  for (Shard& shard : r.shards) {
+    for (const auto& [ticket, file] : shard.files) Files().RemoveAt(file.folder, file.name);
+  }
   std::_Exit(status);
 }
 
@@ -66,18 +79,19 @@ void WatchSignals(sigset_t signals) {
 
 int TemporaryFiles::Create(int folder, const std::string& name, std::uint32_t permissions, int& fd,
                            std::size_t& ticket) {
-  Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  const std::size_t index = std::hash<std::thread::id>{}(std::this_thread::get_id()) % kShards;
+  Shard& shard = TheRegistry().shards[index];
+  std::lock_guard<std::mutex> lock(shard.mutex);
   if (const int e = Files().OpenAt(folder, name, OpenMode::CreateNew, permissions, fd)) return e;
-  ticket = r.next++;
-  r.files.emplace(ticket, Recorded{folder, name});
+  ticket = shard.next++ * kShards + index;
+  shard.files.emplace(ticket, Recorded{folder, name});
   return 0;
 }
 
 void TemporaryFiles::Forget(std::size_t ticket) {
-  Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  r.files.erase(ticket);
+  Shard& shard = TheRegistry().shards[ticket % kShards];
+  std::lock_guard<std::mutex> lock(shard.mutex);
+  shard.files.erase(ticket);
 }
 
 TemporaryFiles::Uninterrupted::Uninterrupted() { TheRegistry().rewrites.lock_shared(); }
