@@ -80,29 +80,29 @@ const WideText& Text(std::size_t megaUnits, bool crlf) {
 struct Adversarial {
   const char* name;
   const char16_t* pattern;
-  kelvorat::Language language;
+  const char* language;  // its key; the plug-in's command of that language runs
 };
 
 const Adversarial kAdversarial[] = {
     // Short lines in which the block comment's opener never occurs.
-    {"LinesWithoutBlockComments", u"x = y; // c\r\n", kelvorat::Language::Cpp},
+    {"LinesWithoutBlockComments", u"x = y; // c\r\n", "cpp"},
     // Identifiers that contain "rem", which is no comment there.
-    {"IdentifiersWithRem", u"mRemaining = PREMIUM\r\nx.Remove 1\r\n", kelvorat::Language::VB},
+    {"IdentifiersWithRem", u"mRemaining = PREMIUM\r\nx.Remove 1\r\n", "vb"},
     // Raw-string openers that are never closed.
-    {"UnclosedRawStrings", u"R\"x( ", kelvorat::Language::Cpp},
+    {"UnclosedRawStrings", u"R\"x( ", "cpp"},
     // Raw-string openers too long to count, each followed by a string.
-    {"LongRawDelimiters", u"R\"0123456789abcdefg(\" ", kelvorat::Language::Cpp},
+    {"LongRawDelimiters", u"R\"0123456789abcdefg(\" ", "cpp"},
     // Triple quotes, each run opening or closing a region.
-    {"TripleQuotes", u"\"\"\" ", kelvorat::Language::Cpp},
+    {"TripleQuotes", u"\"\"\" ", "cpp"},
     // Script start tags that are never closed.
-    {"UnclosedScripts", u"<script ", kelvorat::Language::Html},
+    {"UnclosedScripts", u"<script ", "html"},
     // Pascal directives that are never closed.
-    {"UnclosedDirectives", u"(*$ ", kelvorat::Language::Pascal},
+    {"UnclosedDirectives", u"(*$ ", "pascal"},
     // One number of a million digit separators: each quote looks back at
     // the number before it.
-    {"DigitSeparators", u"1'", kelvorat::Language::Cpp},
+    {"DigitSeparators", u"1'", "cpp"},
     // Line comments spliced onto the next line, one after another.
-    {"SplicedLineComments", u"// a \\\n", kelvorat::Language::C},
+    {"SplicedLineComments", u"// a \\\n", "c"},
 };
 
 const WideText& AdversarialText(const Adversarial& a, std::size_t megaUnits) {
@@ -153,7 +153,7 @@ void Register() {
     }
   }
   for (auto scan : {kelvorat::ScanKind::Delete, kelvorat::ScanKind::Extract}) {
-    const auto& command = kelvorat::CommandFor(kelvorat::Language::Cpp, scan);
+    const auto& command = *kelvorat::CommandFor(kelvorat::LanguageNamed("cpp"), scan);
     benchmark::RegisterBenchmark(("FreshResult/" + std::string(command.Name) + "/64M/LF").c_str(),
                                  [&command](benchmark::State& s) { RunFresh(s, command, Text(64, false)); })
         ->Unit(benchmark::kMillisecond)
@@ -161,7 +161,7 @@ void Register() {
   }
   for (const Adversarial& a : kAdversarial) {
     for (auto scan : {kelvorat::ScanKind::Delete, kelvorat::ScanKind::Extract}) {
-      const auto& command = kelvorat::CommandFor(a.language, scan);
+      const auto& command = *kelvorat::CommandFor(kelvorat::LanguageNamed(a.language), scan);
       // 256 M as well: 16 M fits this machine's cache where 64 M does not,
       // so 256 M / 64 M shows the growth with both out of it.
       for (std::size_t mega : {16u, 64u, 256u}) {
@@ -209,7 +209,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Adversarial& adv : kAdversarial) {
       for (auto scan : {kelvorat::ScanKind::Delete, kelvorat::ScanKind::Extract}) {
         const std::string base =
-            "Adversarial/" + std::string(adv.name) + "/" + std::string(kelvorat::CommandFor(adv.language, scan).Name);
+            "Adversarial/" + std::string(adv.name) + "/" + std::string(kelvorat::CommandFor(kelvorat::LanguageNamed(adv.language), scan)->Name);
         const auto a = times_.find(base + "/16M");
         const auto b = times_.find(base + "/64M");
         const auto c = times_.find(base + "/256M");

@@ -32,27 +32,54 @@ std::size_t OptionName(const std::string& a, const char* shortName, const char* 
   return 0;
 }
 
+// The keys of every language: "c, cpp, ...".
+std::string LanguageKeys() {
+  std::string keys;
+  for (const Language l : Languages()) keys.append(keys.empty() ? "" : ", ").append(l.Key());
+  return keys;
+}
+
+// The languages for the help: key, title, other names and file names, one
+// language a line or more, wrapped at 80 columns.
+std::string LanguageList() {
+  const std::string indent(25, ' ');
+  std::string out;
+  for (const Language l : Languages()) {
+    const LanguageRecord& r = l.Record();
+    std::string words(r.Title);
+    for (std::size_t i = 0; i < r.Aliases.size(); ++i) {
+      words.append(i == 0 ? " (also " : ", ").append(r.Aliases[i]);
+    }
+    if (!r.Aliases.empty()) words += ')';
+    words += ':';
+    for (const std::string_view e : r.Extensions) words.append(" .").append(e);
+    for (const std::string_view n : r.FileNames) words.append(" ").append(n);
+    std::string line = indent;
+    line.append(l.Key());
+    line.resize(std::max(line.size() + 1, indent.size() + 8), ' ');
+    const std::string hanging = indent + std::string(8, ' ');
+    std::size_t at = 0;
+    while (at < words.size()) {
+      std::size_t end = words.find(' ', at);
+      if (end == std::string::npos) end = words.size();
+      const std::string word = words.substr(at, end - at);
+      if (line.size() + word.size() + 1 > 80 && line.size() > hanging.size()) {
+        out += line + "\n";
+        line = hanging;
+      } else if (line.back() != ' ') {
+        line += ' ';
+      }
+      line += word;
+      at = end + 1;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
-std::optional<Language> ParseLanguage(const std::string& name) {
-  std::string key(name);
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  struct Alias {
-    const char* name;
-    Language language;
-  };
-  static constexpr Alias kAliases[] = {
-      {"c", Language::C},        {"cpp", Language::Cpp},    {"c++", Language::Cpp},
-      {"cs", Language::Cpp},     {"csharp", Language::Cpp}, {"c#", Language::Cpp},
-      {"java", Language::Cpp},   {"vb", Language::VB},      {"pascal", Language::Pascal},
-      {"delphi", Language::Pascal}, {"html", Language::Html},
-  };
-  for (const Alias& a : kAliases) {
-    if (key == a.name) return a.language;
-  }
-  return std::nullopt;
-}
+std::optional<Language> ParseLanguage(const std::string& name) { return FindLanguage(name); }
 
 ParseResult ParseArguments(const std::vector<std::string>& args) {
   ParseResult r;
@@ -105,7 +132,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       }
       o.language = ParseLanguage(value);
       if (!o.language) {
-        r.error = "unknown language '" + value + "' (c, cpp, vb, pascal, html)";
+        r.error = "unknown language '" + value + "' (" + LanguageKeys() + ")";
         return r;
       }
     } else if ((n = OptionName(a, "-e", "--encoding")) != 0) {
@@ -179,8 +206,9 @@ const char* UsageText() {
          "       kelvorat --help | --version\n";
 }
 
-const char* HelpText() {
-  return "kelvorat: delete or extract the comments of source code, without touching the code.\n"
+const std::string& HelpText() {
+  static const std::string text = std::string(
+"kelvorat: delete or extract the comments of source code, without touching the code.\n"
          "\n"
          "Usage: kelvorat delete  [--lang LANG] [options] [PATH...]\n"
          "       kelvorat extract [--lang LANG] [options] [PATH...]\n"
@@ -195,11 +223,11 @@ const char* HelpText() {
          "              kelvorat list\n"
          "\n"
          "Options:\n"
-         "  -l, --lang LANG      the language of every file: c, cpp (also c++, cs, csharp,\n"
-         "                       java), vb, pascal (also delphi), html. Without it each\n"
-         "                       file's extension tells: .c .h c; .cpp .cc .cxx .hpp .hh\n"
-         "                       .hxx .cs .java cpp; .bas .cls .frm .vb .vbs vb; .pas .pp\n"
-         "                       .dpr .lpr pascal; .html .htm .xhtml html\n"
+         "  -l, --lang LANG      the language of every file, by its key or another name;\n"
+         "                       without it each file's name tells, by its extension\n"
+         "                       (in any letter case) or the whole name:\n") +
+      LanguageList() +
+      std::string(
          "                         kelvorat delete --lang vb Module1.txt\n"
          "  -o, --output FILE    write the result of the one input to FILE as the shell's\n"
          "                       > would, but never half-written (- is standard output)\n"
@@ -253,7 +281,8 @@ const char* HelpText() {
          "\n"
          "Exit status: 0 done; 1 a file could not be read, decoded or written (the\n"
          "others are still processed); 2 bad usage; 128 + N interrupted by signal N\n"
-         "(no temporary file is left).\n";
+         "(no temporary file is left).\n");
+  return text;
 }
 
 }  // namespace kelvorat::cli

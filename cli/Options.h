@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/Transform.h"
-#include "engine/Catalogue.h"
+#include "engine/LanguageRegistry.h"
 
 namespace kelvorat::cli {
 
@@ -32,11 +32,11 @@ struct ParseResult {
 
 ParseResult ParseArguments(const std::vector<std::string>& args);
 
-// A language by its name or one of its other names (c++, cs, csharp, java, delphi).
+// A language by its key or one of its other names, in any letter case.
 std::optional<Language> ParseLanguage(const std::string& name);
 
 // The short usage, for usage errors, and the full help.
 const char* UsageText();
-const char* HelpText();
+const std::string& HelpText();
 
 }  // namespace kelvorat::cli

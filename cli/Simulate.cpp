@@ -301,7 +301,7 @@ int RunSimulate(const std::vector<std::string>& args, std::string& out, std::str
   if (command != nullptr) {
     Stretches stretches;
     const WideView selected = WideView(text).substr(selectionStart, selectionEnd - selectionStart);
-    ScanComments(command->Scan, selected, LanguageTable(command->Lang, command->Scan), stretches);
+    ScanComments(command->Scan, selected, command->Table(), stretches);
     kept.clear();
     if (selectionStart > 0) kept.emplace_back(0, selectionStart);
     for (const auto& [b, e] : stretches.kept) {

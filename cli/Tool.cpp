@@ -174,7 +174,7 @@ int ListCommands(const ToolStreams& s) {
     char line[64];
     std::snprintf(line, sizeof line, "%2d  %-7s  %-11s  ", c.Id,
                   c.Scan == ScanKind::Delete ? "delete" : "extract",
-                  std::string(LanguageTitle(c.Lang)).c_str());
+                  std::string(c.Title).c_str());
     out += line;
     out += encodings::EncodeUtf8(c.MenuLabel);
     out += '\n';

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "encodings/Cp932.h"
 #include "encodings/SingleByte.h"
@@ -22,14 +23,6 @@ using encodings::kCp932Lead;
 using encodings::MappedStretches;
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // Whether ch, in either letter case, is in a delimiter of the table; a
 // backslash, CR and LF always count, for escapes and line ends.
@@ -130,15 +123,15 @@ void ScanUtf8(ScanKind kind, std::string_view text, const TBraceTable& table, By
 // a good part of their time building it.
 const TBraceTable& CachedTable(Language language, ScanKind kind) {
   static const auto tables = [] {
-    std::array<std::array<TBraceTable, 2>, 5> t;
-    for (const Language l : {Language::C, Language::Cpp, Language::VB, Language::Pascal, Language::Html}) {
+    std::vector<std::array<TBraceTable, 2>> t(Languages().size());
+    for (const Language l : Languages()) {
       for (const ScanKind k : {ScanKind::Delete, ScanKind::Extract}) {
-        t[static_cast<std::size_t>(l)][static_cast<std::size_t>(k)] = LanguageTable(l, k);
+        t[LanguageIndex(l)][static_cast<std::size_t>(k)] = LanguageTable(l, k);
       }
     }
     return t;
   }();
-  return tables[static_cast<std::size_t>(language)][static_cast<std::size_t>(kind)];
+  return tables[LanguageIndex(language)][static_cast<std::size_t>(kind)];
 }
 
 }  // namespace
@@ -199,30 +192,5 @@ void TransformBytes(std::string_view bytes, const TextForm& form, Language langu
   }
 }
 
-std::optional<Language> LanguageForPath(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  const std::string ext = Lower(name.substr(dot + 1));
-  struct Known {
-    const char* ext;
-    Language language;
-  };
-  static constexpr Known kKnown[] = {
-      {"c", Language::C},        {"h", Language::C},        {"cpp", Language::Cpp},
-      {"cc", Language::Cpp},     {"cxx", Language::Cpp},    {"hpp", Language::Cpp},
-      {"hh", Language::Cpp},     {"hxx", Language::Cpp},    {"cs", Language::Cpp},
-      {"java", Language::Cpp},   {"bas", Language::VB},     {"cls", Language::VB},
-      {"frm", Language::VB},     {"vb", Language::VB},      {"vbs", Language::VB},
-      {"pas", Language::Pascal}, {"pp", Language::Pascal},  {"dpr", Language::Pascal},
-      {"lpr", Language::Pascal}, {"html", Language::Html},  {"htm", Language::Html},
-      {"xhtml", Language::Html},
-  };
-  for (const Known& k : kKnown) {
-    if (ext == k.ext) return k.language;
-  }
-  return std::nullopt;
-}
 
 }  // namespace kelvorat::cli

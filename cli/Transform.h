@@ -13,6 +13,7 @@
 #include "encodings/ByteSink.h"
 #include "encodings/TextForm.h"
 #include "engine/Catalogue.h"
+#include "engine/LanguageRegistry.h"
 #include "engine/CommentScan.h"
 
 namespace kelvorat::cli {
@@ -28,8 +29,5 @@ using encodings::TextForm;
 // Precondition: form is what DetectForm answered for bytes.
 void TransformBytes(std::string_view bytes, const TextForm& form, Language language, ScanKind kind,
                     ByteSink& out, char* scratch = nullptr);
-
-// The language of a file name's extension (any letter case), if it has one.
-std::optional<Language> LanguageForPath(std::string_view path);
 
 }  // namespace kelvorat::cli

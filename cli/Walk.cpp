@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/Transform.h"
+#include "engine/LanguageRegistry.h"
 #include "platform/FileSystem.h"
 
 namespace kelvorat::cli {
@@ -59,7 +59,7 @@ void Walk(const Folder& folder, std::optional<Language> language, std::vector<Fi
         break;
       }
       case FileType::Regular:
-        if (const std::optional<Language> known = LanguageForPath(entry.name)) {
+        if (const std::optional<Language> known = LanguageForFileName(entry.name)) {
           FileTask t;
           t.path = path;
           t.folder = folder;
@@ -72,7 +72,7 @@ void Walk(const Folder& folder, std::optional<Language> language, std::vector<Fi
       case FileType::SymbolicLink:
         break;
       default:
-        if (LanguageForPath(entry.name)) {
+        if (LanguageForFileName(entry.name)) {
           FileTask t;
           t.path = path;
           t.note = std::string("skipped: ") + platform::FileTypeText(entry.type) + ", not a regular file";
@@ -119,7 +119,7 @@ std::vector<FileTask> ListTasks(const std::vector<std::string>& paths, bool recu
       Walk(std::make_shared<const FolderHandle>(fd, path), language, tasks);
       continue;
     }
-    if (!language) t.language = LanguageForPath(path);
+    if (!language) t.language = LanguageForFileName(path);
     tasks.push_back(std::move(t));
   }
   return tasks;

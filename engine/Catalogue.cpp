@@ -1,76 +1,82 @@
 #include "engine/Catalogue.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 #include "engine/Languages.h"
 
 namespace kelvorat {
 namespace {
 
-using enum Language;
-constexpr ScanKind D = ScanKind::Delete;
-constexpr ScanKind E = ScanKind::Extract;
+// Two commands at most for each language.
+constexpr std::size_t kMost = 2 * (0
+#define KELVORAT_LANGUAGE(Name) +1
+#include "engine/languages/List.inc"
+#undef KELVORAT_LANGUAGE
+                                  );
 
-constexpr CatalogueCommand kCatalogue[] = {
-    {1, u"C言語のコメントを削除", C, D, "DeleteCComments", DeleteCComments, DeleteCComments},
-    {2, u"C++/C#/Javaのコメントを削除", Cpp, D, "DeleteCppComments", DeleteCppComments, DeleteCppComments},
-    {3, u"VBのコメントを削除", VB, D, "DeleteVBComments", DeleteVBComments, DeleteVBComments},
-    {4, u"Pascalのコメントを削除", Pascal, D, "DeletePascalComments", DeletePascalComments, DeletePascalComments},
-    {5, u"HTMLのコメントを削除", Html, D, "DeleteHtmlComments", DeleteHtmlComments, DeleteHtmlComments},
-    {6, u"C言語のコメントを抽出", C, E, "ExtractCComments", ExtractCComments, ExtractCComments},
-    {7, u"C++/C#/Javaのコメントを抽出", Cpp, E, "ExtractCppComments", ExtractCppComments, ExtractCppComments},
-    {8, u"VBのコメントを抽出", VB, E, "ExtractVBComments", ExtractVBComments, ExtractVBComments},
-    {9, u"Pascalのコメントを抽出", Pascal, E, "ExtractPascalComments", ExtractPascalComments, ExtractPascalComments},
-    {10, u"HTMLのコメントを抽出", Html, E, "ExtractHtmlComments", ExtractHtmlComments, ExtractHtmlComments},
+// Built once, without allocating: the plug-in may run short of memory at
+// any call.
+struct Built {
+  std::array<CatalogueCommand, kMost> commands{};
+  std::size_t count = 0;
 };
+
+Built Build() {
+  Built b;
+  for (const Language l : Languages()) {
+    const MenuEntry* m = l.Record().Menu;
+    if (m == nullptr) continue;
+    const std::span<const BraceRow> rows = m->Rows.empty() ? l.Record().Rows : m->Rows;
+    b.commands[b.count++] = {m->DeleteId, m->DeleteLabel, l, m->Title, ScanKind::Delete, m->DeleteName, rows};
+    b.commands[b.count++] = {m->ExtractId, m->ExtractLabel, l, m->Title, ScanKind::Extract, m->ExtractName, rows};
+  }
+  std::sort(b.commands.begin(), b.commands.begin() + static_cast<std::ptrdiff_t>(b.count),
+            [](const CatalogueCommand& x, const CatalogueCommand& y) { return x.Id < y.Id; });
+  return b;
+}
+
+std::span<const CatalogueCommand> Commands() {
+  static const Built built = Build();
+  return {built.commands.data(), built.count};
+}
 
 }  // namespace
 
-std::span<const CatalogueCommand> Catalogue() { return kCatalogue; }
+WideText CatalogueCommand::Run(WideView Text) const {
+  WideText result;
+  RunInto(Text, result);
+  return result;
+}
+
+TBraceTable CatalogueCommand::Table() const { return MakeLanguageTable(Rows, Scan); }
+
+void CatalogueCommand::RunInto(WideView Text, WideText& Result) const {
+  const TBraceTable table = Table();
+  if (Scan == ScanKind::Delete) {
+    DeleteComments(Text, table, Result);
+  } else {
+    ExtractComments(Text, table, Result);
+  }
+}
+
+std::span<const CatalogueCommand> Catalogue() { return Commands(); }
 
 const CatalogueCommand* FindCommand(int id) {
-  for (const CatalogueCommand& c : kCatalogue) {
+  for (const CatalogueCommand& c : Commands()) {
     if (c.Id == id) return &c;
   }
   return nullptr;
 }
 
-const CatalogueCommand& CommandFor(Language lang, ScanKind scan) {
-  for (const CatalogueCommand& c : kCatalogue) {
-    if (c.Lang == lang && c.Scan == scan) return c;
+const CatalogueCommand* CommandFor(Language lang, ScanKind scan) {
+  for (const CatalogueCommand& c : Commands()) {
+    if (c.Lang == lang && c.Scan == scan) return &c;
   }
-  return kCatalogue[0];  // unreachable: every pair is in the catalogue
+  return nullptr;
 }
 
-TBraceTable LanguageTable(Language lang, ScanKind scan) {
-  switch (lang) {
-    case C: return CBraceTable(scan);
-    case Cpp: return CppBraceTable(scan);
-    case VB: return VBBraceTable(scan);
-    case Pascal: return PascalBraceTable(scan);
-    case Html: return HtmlBraceTable(scan);
-  }
-  return {};
-}
-
-std::string_view LanguageKey(Language lang) {
-  switch (lang) {
-    case C: return "c";
-    case Cpp: return "cpp";
-    case VB: return "vb";
-    case Pascal: return "pascal";
-    case Html: return "html";
-  }
-  return "";
-}
-
-std::string_view LanguageTitle(Language lang) {
-  switch (lang) {
-    case C: return "C";
-    case Cpp: return "C++/C#/Java";
-    case VB: return "VB";
-    case Pascal: return "Pascal";
-    case Html: return "HTML";
-  }
-  return "";
-}
+TBraceTable LanguageTable(Language lang, ScanKind scan) { return MakeLanguageTable(lang.Record().Rows, scan); }
 
 }  // namespace kelvorat

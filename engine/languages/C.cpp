@@ -2,12 +2,12 @@
 // the compiler splices the two lines before it looks for comments; a
 // character literal, like a string, ends at the line break when it is not
 // closed on its line, and a comment opener in it is none.
-#include "engine/Languages.h"
+#include "engine/LanguageRecord.h"
 
 namespace kelvorat {
 namespace {
 
-constexpr BraceRow kC[] = {
+constexpr BraceRow kRows[] = {
     Protected(u"\\\""),                         // an escaped double quote outside a string opens none
     ProtectedWithEscapesOnLine(u"'", u"'"),     // a character literal: '"', '\'', it's in #error text
     ProtectedWithEscapesOnLine(u"\"", u"\""),   // a string; unclosed, it ends at the line break
@@ -15,8 +15,15 @@ constexpr BraceRow kC[] = {
     SplicedLineComment(u"//"),
 };
 
+constexpr std::string_view kExtensions[] = {"c", "h"};
+
+constexpr MenuEntry kMenu{"C",
+                          1, u"C言語のコメントを削除", "DeleteCComments",
+                          6, u"C言語のコメントを抽出", "ExtractCComments",
+                          {}};
+
 }  // namespace
 
-TBraceTable CBraceTable(ScanKind kind) { return MakeLanguageTable(kC, kind); }
+extern const LanguageRecord CLanguage{"c", {}, "C", kExtensions, {}, {}, kRows, &kMenu};
 
 }  // namespace kelvorat

@@ -1,26 +1,48 @@
-// C++, C# and Java. A line comment ends at its line break even after a
-// backslash, since C# and Java read the next line as code. A quote between
-// the digits of a number is C++'s digit separator, not a character literal.
-#include "engine/Languages.h"
+// C++. A line comment ending in a backslash goes on over the line break, as
+// in C; a quote between the digits of a number is the digit separator
+// (1'000), not a character literal; raw strings end at their own delimiter.
+//
+// The plug-in's menu has one action for C++, C# and Java, whose rows read
+// the three at once: C#'s verbatim and raw strings and Java's text blocks
+// too, and a line comment that ends at its line break even after a
+// backslash, since C# and Java read the next line as code.
+#include "engine/LanguageRecord.h"
 
 namespace kelvorat {
 namespace {
 
-constexpr BraceRow kCpp[] = {
+constexpr BraceRow kRows[] = {
     Protected(u"\\\""),                         // an escaped double quote outside a string opens none
     CharLiteral(),                              // '"', '\'', u8'x'; not the separator of 1'000
-    RawString(),                                // C++: R"d( ... )d", also after u8, u, U or L
+    RawString(),                                // R"d( ... )d", also after u8, u, U or L
+    ProtectedWithEscapesOnLine(u"\"", u"\""),   // a string; unclosed, it ends at the line break
+    BlockComment(u"/*", u"*/"),
+    SplicedLineComment(u"//"),
+};
+
+constexpr BraceRow kMenuRows[] = {
+    Protected(u"\\\""),
+    CharLiteral(),
+    RawString(),
     Protected(u"$@\"", u"\""),                  // C# interpolated verbatim strings
     Protected(u"@$\"", u"\""),
     Protected(u"@\"", u"\""),                   // a C# verbatim string: no escapes, "" closes and reopens
     QuoteRun(),                                 // C# raw strings and Java text blocks: """ ... """
-    ProtectedWithEscapesOnLine(u"\"", u"\""),   // a string; unclosed, it ends at the line break
+    ProtectedWithEscapesOnLine(u"\"", u"\""),
     BlockComment(u"/*", u"*/"),
     LineComment(u"//"),
 };
 
+constexpr std::string_view kAliases[] = {"c++"};
+constexpr std::string_view kExtensions[] = {"cpp", "cc", "cxx", "c++", "hpp", "hh", "hxx", "h++", "ipp", "tpp"};
+
+constexpr MenuEntry kMenu{"C++/C#/Java",
+                          2, u"C++/C#/Javaのコメントを削除", "DeleteCppComments",
+                          7, u"C++/C#/Javaのコメントを抽出", "ExtractCppComments",
+                          kMenuRows};
+
 }  // namespace
 
-TBraceTable CppBraceTable(ScanKind kind) { return MakeLanguageTable(kCpp, kind); }
+extern const LanguageRecord CppLanguage{"cpp", kAliases, "C++", kExtensions, {}, {}, kRows, &kMenu};
 
 }  // namespace kelvorat

@@ -1,11 +1,11 @@
 // HTML. The content of script, style, textarea and title elements is text to
 // a browser, never markup, so a "<!--" in it opens no comment.
-#include "engine/Languages.h"
+#include "engine/LanguageRecord.h"
 
 namespace kelvorat {
 namespace {
 
-constexpr BraceRow kHtml[] = {
+constexpr BraceRow kRows[] = {
     Comment(u"<!--", u"-->"),
     TextElement(u"<script", u"</script"),
     TextElement(u"<style", u"</style"),
@@ -13,8 +13,15 @@ constexpr BraceRow kHtml[] = {
     TextElement(u"<title", u"</title"),
 };
 
+constexpr std::string_view kExtensions[] = {"html", "htm", "xhtml"};
+
+constexpr MenuEntry kMenu{"HTML",
+                          5, u"HTMLのコメントを削除", "DeleteHtmlComments",
+                          10, u"HTMLのコメントを抽出", "ExtractHtmlComments",
+                          {}};
+
 }  // namespace
 
-TBraceTable HtmlBraceTable(ScanKind kind) { return MakeLanguageTable(kHtml, kind); }
+extern const LanguageRecord HtmlLanguage{"html", {}, "HTML", kExtensions, {}, {}, kRows, &kMenu};
 
 }  // namespace kelvorat

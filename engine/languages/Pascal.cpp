@@ -1,11 +1,11 @@
 // Pascal. "{$" stands before "{" and "(*$" before "(*": at the same position
 // the earlier row wins, so a compiler directive is protected, not a comment.
-#include "engine/Languages.h"
+#include "engine/LanguageRecord.h"
 
 namespace kelvorat {
 namespace {
 
-constexpr BraceRow kPascal[] = {
+constexpr BraceRow kRows[] = {
     ProtectedOnLine(u"'", u"'"),  // a string; unclosed, it ends at the line break
     Protected(u"{$", u"}"),       // compiler directives
     Protected(u"(*$", u"*)"),
@@ -14,8 +14,16 @@ constexpr BraceRow kPascal[] = {
     LineComment(u"//"),
 };
 
+constexpr std::string_view kAliases[] = {"delphi"};
+constexpr std::string_view kExtensions[] = {"pas", "pp", "dpr", "lpr"};
+
+constexpr MenuEntry kMenu{"Pascal",
+                          4, u"Pascalのコメントを削除", "DeletePascalComments",
+                          9, u"Pascalのコメントを抽出", "ExtractPascalComments",
+                          {}};
+
 }  // namespace
 
-TBraceTable PascalBraceTable(ScanKind kind) { return MakeLanguageTable(kPascal, kind); }
+extern const LanguageRecord PascalLanguage{"pascal", kAliases, "Pascal", kExtensions, {}, {}, kRows, &kMenu};
 
 }  // namespace kelvorat

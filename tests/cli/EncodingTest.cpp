@@ -42,6 +42,28 @@ class Collect final : public StretchSink {
   std::vector<std::pair<std::size_t, std::size_t>> stretches;
 };
 
+// A language and an action of the tool, with the table the tool scans with.
+struct ToolAction {
+  Language Lang;
+  ScanKind Scan;
+  TBraceTable table;
+  std::string Name() const { return std::string(Lang.Key()) + (Scan == ScanKind::Delete ? " delete" : " extract"); }
+  WideText Run(WideView text) const {
+    return Scan == ScanKind::Delete ? DeleteComments(text, table) : ExtractComments(text, table);
+  }
+};
+
+const std::vector<ToolAction>& ToolActions() {
+  static const std::vector<ToolAction> actions = [] {
+    std::vector<ToolAction> a;
+    for (const Language l : Languages()) {
+      for (const ScanKind k : {ScanKind::Delete, ScanKind::Extract}) a.push_back({l, k, LanguageTable(l, k)});
+    }
+    return a;
+  }();
+  return actions;
+}
+
 std::string Transformed(const std::string& bytes, Language language, ScanKind kind) {
   encodings::TextForm form;
   std::string reason;
@@ -58,9 +80,9 @@ TEST(SameTextInEveryEncoding, GivesTheSameTextOut) {
   for (int round = 0; round < 400; ++round) {
     const bool bmpOnly = round % 4 != 0;
     const std::u16string text = RandomText(rng, bmpOnly);
-    for (const CatalogueCommand& command : Catalogue()) {
+    for (const ToolAction& command : ToolActions()) {
       const WideText expected = command.Run(text);
-      SCOPED_TRACE(command.Name);
+      SCOPED_TRACE(command.Name());
       SCOPED_TRACE(Show(text));
       // UTF-8 and UTF-16, with and without a BOM: one byte form each.
       const std::string bom = rng() % 2 ? "\xEF\xBB\xBF" : "";
@@ -81,7 +103,7 @@ TEST(SameTextInEveryEncoding, GivesTheSameTextOut) {
       }
       offset.push_back(bytes.size());
       Collect collect;
-      ScanComments(command.Scan, text, LanguageTable(command.Lang, command.Scan), collect);
+      ScanComments(command.Scan, text, command.table, collect);
       std::string kept;
       for (const auto& [b, e] : collect.stretches) {
         kept += b == kSpace ? std::string(" ") : bytes.substr(offset[b], offset[e] - offset[b]);
@@ -119,8 +141,8 @@ TEST(SingleBytes, GiveWhatTheEngineGivesOnTheCodeUnits) {
     for (std::size_t k = 0; k < n; ++k) text += fragments[rng() % fragments.size()];
     std::string bytes;
     for (const char16_t u : text) bytes += static_cast<char>(u);
-    for (const CatalogueCommand& command : Catalogue()) {
-      SCOPED_TRACE(command.Name);
+    for (const ToolAction& command : ToolActions()) {
+      SCOPED_TRACE(command.Name());
       SCOPED_TRACE(ShowBytes(bytes));
       std::string expected;
       for (const char16_t u : command.Run(text)) expected += static_cast<char>(u);

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Catalogue.h"
 #include "engine/Languages.h"
@@ -19,7 +20,7 @@ using testing::Show;
 struct Entry {
   int id;
   WideView label;
-  Language lang;
+  const char* lang;  // key
   ScanKind scan;
   std::size_t rows;  // rows of the language's deletion table
 };
@@ -28,16 +29,16 @@ constexpr ScanKind D = ScanKind::Delete;
 constexpr ScanKind E = ScanKind::Extract;
 
 const Entry kEntries[] = {
-    {1, u"C言語のコメントを削除", Language::C, D, 5},
-    {2, u"C++/C#/Javaのコメントを削除", Language::Cpp, D, 10},
-    {3, u"VBのコメントを削除", Language::VB, D, 3},
-    {4, u"Pascalのコメントを削除", Language::Pascal, D, 6},
-    {5, u"HTMLのコメントを削除", Language::Html, D, 5},
-    {6, u"C言語のコメントを抽出", Language::C, E, 5},
-    {7, u"C++/C#/Javaのコメントを抽出", Language::Cpp, E, 10},
-    {8, u"VBのコメントを抽出", Language::VB, E, 3},
-    {9, u"Pascalのコメントを抽出", Language::Pascal, E, 6},
-    {10, u"HTMLのコメントを抽出", Language::Html, E, 5},
+    {1, u"C言語のコメントを削除", "c", D, 5},
+    {2, u"C++/C#/Javaのコメントを削除", "cpp", D, 10},
+    {3, u"VBのコメントを削除", "vb", D, 3},
+    {4, u"Pascalのコメントを削除", "pascal", D, 6},
+    {5, u"HTMLのコメントを削除", "html", D, 5},
+    {6, u"C言語のコメントを抽出", "c", E, 5},
+    {7, u"C++/C#/Javaのコメントを抽出", "cpp", E, 10},
+    {8, u"VBのコメントを抽出", "vb", E, 3},
+    {9, u"Pascalのコメントを抽出", "pascal", E, 6},
+    {10, u"HTMLのコメントを抽出", "html", E, 5},
 };
 
 TEST(Catalogue, TenCommandsInMenuOrder) {
@@ -49,10 +50,10 @@ TEST(Catalogue, TenCommandsInMenuOrder) {
     SCOPED_TRACE(::testing::Message() << "menu place " << i);
     EXPECT_EQ(c.Id, want.id);
     EXPECT_EQ(Show(c.MenuLabel), Show(want.label));
-    EXPECT_EQ(c.Lang, want.lang);
+    EXPECT_EQ(c.Lang, LanguageNamed(want.lang));
     EXPECT_EQ(c.Scan, want.scan);
     EXPECT_EQ(FindCommand(want.id), &c);
-    EXPECT_EQ(&CommandFor(want.lang, want.scan), &c);
+    EXPECT_EQ(CommandFor(LanguageNamed(want.lang), want.scan), &c);
   }
 }
 
@@ -79,16 +80,31 @@ bool SameRow(const TBraceInfo& a, const TBraceInfo& b) {
          a.Opener == b.Opener && a.Closer == b.Closer && a.KeepsTokensApart == b.KeepsTokensApart;
 }
 
-// The extraction table of a language is its deletion table with one
-// line-break row after it.
+// The extraction table of a command is its deletion table with one
+// line-break row after it; so is every language's in the tool.
 TEST(LanguageTable, RowCountsAndTheLineBreakRow) {
+  struct Pair {
+    std::string name;
+    TBraceTable del;
+    TBraceTable ext;
+    std::size_t rows;  // 0: not checked
+  };
+  std::vector<Pair> pairs;
   for (const Entry& e : kEntries) {
-    if (e.scan != D) continue;
-    SCOPED_TRACE(std::string(LanguageTitle(e.lang)));
-    const TBraceTable del = LanguageTable(e.lang, D);
-    const TBraceTable ext = LanguageTable(e.lang, E);
-    EXPECT_EQ(del.size(), e.rows);
-    ASSERT_EQ(ext.size(), e.rows + 1);
+    if (e.scan == D) pairs.push_back({"command " + std::to_string(e.id), FindCommand(e.id)->Table(),
+                                      FindCommand(e.id + 5)->Table(), e.rows});
+  }
+  for (const Language l : Languages()) {
+    pairs.push_back({std::string(l.Key()), LanguageTable(l, D), LanguageTable(l, E), 0});
+  }
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.name);
+    const TBraceTable& del = p.del;
+    const TBraceTable& ext = p.ext;
+    if (p.rows != 0) {
+      EXPECT_EQ(del.size(), p.rows);
+    }
+    ASSERT_EQ(ext.size(), del.size() + 1);
     for (std::size_t i = 0; i < del.size(); ++i) EXPECT_TRUE(SameRow(del[i], ext[i])) << "row " << i;
     EXPECT_EQ(ext.back().Opener, OpenerKind::LineBreak);
     EXPECT_TRUE(ext.back().IsComment);

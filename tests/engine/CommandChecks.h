@@ -23,7 +23,7 @@ inline void ExpectCommand(const CommandCase& c, const char* why = "") {
   SCOPED_TRACE(::testing::Message() << why << (*why != '\0' ? ": " : "") << "command " << c.id << " on "
                                     << Show(c.text));
   EXPECT_EQ(Show(command->Run(c.text)), Show(c.want));
-  const TBraceTable table = LanguageTable(command->Lang, command->Scan);
+  const TBraceTable table = command->Table();
   const WideText plain = command->Scan == ScanKind::Delete ? PlainDeleteComments(c.text, table)
                                                            : PlainExtractComments(c.text, table);
   EXPECT_EQ(Show(plain), Show(c.want)) << "plain scan";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/CommentScan.h"
+#include "engine/Catalogue.h"
 #include "engine/Languages.h"
 #include "engine/PlainScan.h"
 #include "tests/engine/ScanChecks.h"
@@ -136,12 +137,12 @@ const ScanCase kExtractCases[] = {
 };
 
 TEST(DeleteComments, CppWorkedExamples) {
-  const TBraceTable table = CppBraceTable(ScanKind::Delete);
+  const TBraceTable table = FindCommand(2)->Table();
   for (const ScanCase& c : kDeleteCases) ExpectScan(ScanKind::Delete, table, c);
 }
 
 TEST(ExtractComments, CppWorkedExamples) {
-  const TBraceTable table = CppBraceTable(ScanKind::Extract);
+  const TBraceTable table = FindCommand(7)->Table();
   for (const ScanCase& c : kExtractCases) ExpectScan(ScanKind::Extract, table, c);
 }
 

@@ -79,13 +79,18 @@ constexpr int kMaxReports = 5;
 TEST(ScanProperty, LanguageTablesAgreeWithThePlainScan) {
   const std::uint64_t seed = Seed();
   Random random(seed);
+  // The plug-in's commands, and the tool's table of every language.
   struct Prepared {
-    const CatalogueCommand* command;
+    const CatalogueCommand* command;  // null: a language's table in the tool
+    ScanKind scan;
     TBraceTable table;
   };
   std::vector<Prepared> commands;
   for (const CatalogueCommand& c : Catalogue()) {
-    commands.push_back({&c, LanguageTable(c.Lang, c.Scan)});
+    commands.push_back({&c, c.Scan, c.Table()});
+  }
+  for (const Language l : Languages()) {
+    for (const ScanKind k : {ScanKind::Delete, ScanKind::Extract}) commands.push_back({nullptr, k, LanguageTable(l, k)});
   }
   int reports = 0;
   constexpr int kCases = 2000;
@@ -93,8 +98,8 @@ TEST(ScanProperty, LanguageTablesAgreeWithThePlainScan) {
     const WideText text = RandomText(random, kFragments, 200);
     for (const Prepared& p : commands) {
       WideText viaTable;
-      std::string problem = CheckScan(p.command->Scan, text, p.table, true, &viaTable);
-      if (problem.empty()) {
+      std::string problem = CheckScan(p.scan, text, p.table, true, &viaTable);
+      if (problem.empty() && p.command != nullptr) {
         const WideText viaCommand = p.command->Run(text);
         WideText into(u"stale");
         p.command->RunInto(text, into);
@@ -105,13 +110,14 @@ TEST(ScanProperty, LanguageTablesAgreeWithThePlainScan) {
       }
       // Extraction keeps every line break of the input, and nothing else of
       // what it does not extract, so each comment stays on its line.
-      if (problem.empty() && p.command->Scan == ScanKind::Extract && LineBreaks(viaTable) != LineBreaks(text)) {
+      if (problem.empty() && p.scan == ScanKind::Extract && LineBreaks(viaTable) != LineBreaks(text)) {
         problem = "the output's line breaks " + Show(LineBreaks(viaTable)) + " are not the input's " +
                   Show(LineBreaks(text)) + " (output " + Show(viaTable) + ")";
       }
       if (!problem.empty()) {
-        ADD_FAILURE() << "seed " << seed << ", case " << i << ", command " << p.command->Id << " ("
-                      << p.command->Name << ") on " << Show(text) << ": " << problem;
+        ADD_FAILURE() << "seed " << seed << ", case " << i << ", "
+                      << (p.command != nullptr ? std::string(p.command->Name) : "a language's table in the tool")
+                      << " on " << Show(text) << ": " << problem;
         ++reports;
       }
     }

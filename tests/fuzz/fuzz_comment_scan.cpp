@@ -148,13 +148,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const WideText text = mode == 0 ? TextOfPairs(bytes) : TextOfBytes(bytes);
-  const kelvorat::CatalogueCommand& c = kelvorat::Catalogue()[(first / 3) % 10];
-  const TBraceTable table = kelvorat::LanguageTable(c.Lang, c.Scan);
+  // A plug-in command, or a language's table in the tool.
+  const auto commands = kelvorat::Catalogue();
+  const std::size_t languages = kelvorat::Languages().size();
+  const std::size_t pick = (first / 3) % (commands.size() + 2 * languages);
+  const kelvorat::CatalogueCommand* command = pick < commands.size() ? &commands[pick] : nullptr;
+  const kelvorat::ScanKind scan =
+      command != nullptr ? command->Scan : ((pick - commands.size()) % 2 == 0 ? kelvorat::ScanKind::Delete : kelvorat::ScanKind::Extract);
+  const TBraceTable table =
+      command != nullptr ? command->Table() : kelvorat::LanguageTable(kelvorat::Languages()[(pick - commands.size()) / 2], scan);
+  const std::string name = command != nullptr ? std::string(command->Name)
+                                              : std::string(kelvorat::Languages()[(pick - commands.size()) / 2].Key());
   WideText output;
-  const std::string problem = kelvorat::testing::CheckScan(c.Scan, text, table, true, &output);
-  if (!problem.empty()) Fail(std::string(c.Name).c_str(), text, problem);
-  if (c.Run(text) != output) Fail(std::string(c.Name).c_str(), text, "the command differs from its table");
-  if (c.Scan == kelvorat::ScanKind::Extract) {
+  const std::string problem = kelvorat::testing::CheckScan(scan, text, table, true, &output);
+  if (!problem.empty()) Fail(name.c_str(), text, problem);
+  if (command != nullptr && command->Run(text) != output) Fail(name.c_str(), text, "the command differs from its table");
+  if (scan == kelvorat::ScanKind::Extract) {
     // Extraction keeps every line break of the input, so each comment stays on its line.
     auto breaks = [](WideView t) {
       WideText b;
@@ -163,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       return b;
     };
-    if (breaks(output) != breaks(text)) Fail(std::string(c.Name).c_str(), text, "line breaks lost or added");
+    if (breaks(output) != breaks(text)) Fail(name.c_str(), text, "line breaks lost or added");
   }
   return 0;
 }

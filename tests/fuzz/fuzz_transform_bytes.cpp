@@ -44,8 +44,8 @@ constexpr std::size_t kMaxBytes = 1 << 14;
 
 [[noreturn]] void Fail(std::string_view bytes, Encoding encoding, Language language, ScanKind kind,
                        const std::string& problem) {
-  std::fprintf(stderr, "transform of %zu bytes as %s, language %d, %s: %s\n", bytes.size(),
-               std::string(kelvorat::encodings::EncodingName(encoding)).c_str(), static_cast<int>(language),
+  std::fprintf(stderr, "transform of %zu bytes as %s, language %s, %s: %s\n", bytes.size(),
+               std::string(kelvorat::encodings::EncodingName(encoding)).c_str(), std::string(language.Key()).c_str(),
                kind == ScanKind::Delete ? "delete" : "extract", problem.c_str());
   std::abort();
 }
@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvorat::encodings::TextForm form;
   std::string reason;
   if (!kelvorat::encodings::DetectForm(input, forced, form, reason)) {
-    if (reason.empty()) Fail(input, forced.value_or(Encoding::Utf8), Language::C, ScanKind::Delete, "no reason");
+    if (reason.empty()) Fail(input, forced.value_or(Encoding::Utf8), kelvorat::Languages()[0], ScanKind::Delete, "no reason");
     return 0;
   }
   if (!forced) {
@@ -191,25 +191,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kelvorat::encodings::ValidCp932(input, bad) && kelvorat::encodings::PlausiblyJapanese(input);
     if ((form.encoding == Encoding::Latin1 && (form.bomLength > 0 || utf8 || japanese)) ||
         (form.encoding == Encoding::Cp932 && (utf8 || !japanese))) {
-      Fail(input, form.encoding, Language::C, ScanKind::Delete, "detected out of order");
+      Fail(input, form.encoding, kelvorat::Languages()[0], ScanKind::Delete, "detected out of order");
     }
   }
   const std::string_view text = std::string_view(input).substr(form.bomLength);
   WideText units;
   std::vector<std::size_t> offsets;
   Decode(text, form.encoding, units, offsets);
-  for (const Language language : {Language::C, Language::Cpp, Language::VB, Language::Pascal, Language::Html}) {
+  for (const Language language : kelvorat::Languages()) {
     for (const ScanKind kind : {ScanKind::Delete, ScanKind::Extract}) {
       // (b) the plain path: the engine on the code units, mapped back here.
       Stretches stretches;
       static const auto tables = [] {
         std::vector<kelvorat::TBraceTable> t;
-        for (int l = 0; l < 5; ++l) {
-          for (const ScanKind k : {ScanKind::Delete, ScanKind::Extract}) t.push_back(kelvorat::LanguageTable(static_cast<Language>(l), k));
+        for (const Language l : kelvorat::Languages()) {
+          for (const ScanKind k : {ScanKind::Delete, ScanKind::Extract}) t.push_back(kelvorat::LanguageTable(l, k));
         }
         return t;
       }();
-      const auto& table = tables[static_cast<std::size_t>(language) * 2 + (kind == ScanKind::Extract ? 1 : 0)];
+      const auto& table = tables[kelvorat::LanguageIndex(language) * 2 + (kind == ScanKind::Extract ? 1 : 0)];
       kelvorat::ScanComments(kind, units, table, stretches);
       std::string expected(input.substr(0, form.bomLength));
       for (const auto& [b, e] : stretches.kept) {

@@ -33,7 +33,7 @@ LEXER_TIMEOUT = 120
 KINDS = {
     "c": ("c", ("c", "gnu17")),  # the compilers' default: no trigraphs
     "cpp": ("cpp", ("c++", "c++20")),
-    "java": ("cpp", None),  # the shared C++/C#/Java action
+    "java": ("java", None),
     "html": ("html", None),
 }
 FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html"}
