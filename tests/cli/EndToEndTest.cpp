@@ -75,6 +75,22 @@ const std::vector<Case>& Cases() {
       {"CFileLineComments", {{"a.c", "// see src/*.c\nx; // y \\\nz;\nw;\n"}}, {"delete", "a.c"}, "", 0,
        "\nx; \nw;\n", "", {}},
       {"CFileTokensKeptApart", {{"a.c", "int/*x*/y;\n"}}, {"delete", "a.c"}, "", 0, "int y;\n", "", {}},
+      // Each language by its file names: C# and Java apart from C++, and the
+      // languages without a menu entry.
+      {"CSharpVerbatimString", {{"a.cs", "s = @\"C:\\\"; // c\n"}}, {"delete", "a.cs"}, "", 0,
+       "s = @\"C:\\\"; \n", "", {}},
+      {"CppHasNoVerbatimStrings", {{"a.cpp", "s = @\"C:\\\"; // c\"\n"}}, {"delete", "a.cpp"}, "", 0,
+       "s = @\"C:\\\"; // c\"\n", "", {}},
+      {"JavaTextBlock", {{"A.java", "s = \"\"\"\n// no\n\"\"\"; // c\n"}}, {"delete", "A.java"}, "", 0,
+       "s = \"\"\"\n// no\n\"\"\"; \n", "", {}},
+      {"PythonByExtension", {{"a.py", "s = '#' # c\nt = '''\n# no\n'''\n"}}, {"delete", "a.py"}, "", 0,
+       "s = '#' \nt = '''\n# no\n'''\n", "", {}},
+      {"PythonByKey", {}, {"extract", "--lang", "PY"}, "x = 1  # c\n", 0, "# c\n", "", {}},
+      {"TomlByExtension", {{"Cargo.toml", "a = \"#\" # c\n"}}, {"delete", "Cargo.toml"}, "", 0, "a = \"#\" \n",
+       "", {}},
+      {"TomlByFileName", {{"Pipfile", "# c\nx = 1\n"}}, {"delete", "Pipfile"}, "", 0, "\nx = 1\n", "", {}},
+      {"XmlCdataKept", {{"a.svg", "<a><![CDATA[<!-- no -->]]><!-- c --></a>"}}, {"delete", "a.svg"}, "", 0,
+       "<a><![CDATA[<!-- no -->]]></a>", "", {}},
       {"CppFileRawString", {{"a.cpp", "R\"(a\"b // no)\"; // c\n"}}, {"delete", "a.cpp"}, "", 0,
        "R\"(a\"b // no)\"; \n", "", {}},
       {"HtmlStyleKept", {{"p.html", "<style><!-- p{} --></style><!-- c -->\n"}}, {"delete", "p.html"}, "", 0,
@@ -211,6 +227,10 @@ const std::vector<Case>& Cases() {
        {"delete", "-ir", "t"}, "", 0, "", "", {{"t/a.c", "a; "}, {"t/s/b.pas", "b; "}, {"t/s/n.txt", "/* 3 */"}}},
       {"RecursiveArgumentOrder", {{"z/a.c", "za; /* */"}, {"a/z.c", "az; /* */"}}, {"delete", "-r", "z", "a"}, "",
        0, "za; az; ", "", {}},
+      // -r takes a file by its extension or its whole name, in each file's own language.
+      {"RecursiveByFileNames",
+       {{"p/Pipfile", "# 1\n"}, {"p/m.py", "m # 2\n"}, {"p/d.xml", "<d><!-- 3 --></d>"}, {"p/n.json", "// 4"}},
+       {"delete", "-r", "p"}, "", 0, "\n<d></d>m \n", "", {}},
   };
   return cases;
 }

@@ -52,6 +52,8 @@ const WideView kFragments[] = {
     u"R\"", u"R\"(", u"R\"x(", u")x\"", u")\"", u"u8", u"L", u"(", u")", u"\"\"\"", u"$@\"", u"@$\"",
     u"$", u"(*$", u"<script", u"</script", u"<STYLE>", u"</style ", u"<title/", u"</title>", u"<textarea",
     u">", u"\\\n", u"\\ \r\n", u"+", u".", u"1", u":", u"=", u"1'000", u"0x1'F", u"u8'", u"don't",
+    // Python and TOML strings and comments, XML sections and entities.
+    u"#", u"'''", u"<![CDATA[", u"]]>", u"<?", u"?>", u"<!ENTITY", u"<!--#-->",
 };
 
 // Fragments appended until the text holds at least a random length of up to

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Judges `kelvorat delete` and `kelvorat extract` by the languages' own
-lexers: clang's raw lexer for C and C++, javac's scanner for Java, and
-Python's html.parser for HTML. tests/lexers/run is the entry point; see it
-for the usage."""
+lexers: clang's raw lexer for C and C++, javac's scanner for Java, Python's
+html.parser for HTML, its tokenize module for Python, expat for XML and
+tomllib for TOML. tests/lexers/run is the entry point; see it for the
+usage."""
 
 import argparse
 import concurrent.futures
 import html.parser
+import io
 import os
 import re
 import shutil
@@ -14,13 +16,16 @@ import subprocess
 import sys
 import tempfile
 import time
+import tokenize
+import tomllib
+import xml.parsers.expat
 import zipfile
 from collections import namedtuple
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
-CORPORA = ("fixtures", "c", "cpp", "java", "html")
+CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml")
 # The Java corpus is a fixed, evenly spread share of the JDK's sources:
 # every file would add minutes and little that this many do not already show.
 JAVA_CORPUS_FILES = 3000
@@ -35,8 +40,14 @@ KINDS = {
     "cpp": ("cpp", ("c++", "c++20")),
     "java": ("java", None),
     "html": ("html", None),
+    "python": ("python", None),
+    "xml": ("xml", None),
+    "toml": ("toml", None),
 }
-FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html"}
+FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html", ".py": "python",
+                 ".xml": "xml", ".toml": "toml"}
+EXTENSIONS = {"c": ".c", "cpp": ".cpp", "java": ".java", "html": ".html", "python": ".py",
+              "xml": ".xml", "toml": ".toml"}
 
 JAVA_EXPORTS = [
     "--add-exports", "jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED",
@@ -339,6 +350,120 @@ def merge_data(items, mark_space=False):
     return merged
 
 
+# ------------------------------------------------------------------- Python
+
+# Tokens that only shape lines: compared through the line gaps instead.
+PYTHON_LINE_TOKENS = (tokenize.NL, tokenize.NEWLINE, tokenize.ENDMARKER)
+
+
+def python_lex(path):
+    """tokenize's tokens, comments among them; line breaks are gaps."""
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        tokens = list(tokenize.tokenize(io.BytesIO(data).readline))
+    except (tokenize.TokenError, SyntaxError) as e:
+        raise LexError("tokenize: %s" % e)
+    out = []
+    end_line = 1
+    for t in tokens:
+        if t.type == tokenize.ENCODING:
+            continue
+        if t.type == tokenize.COMMENT:
+            out.append(Tok("comment", t.string, t.start[0], True, False))
+            continue
+        space = t.type in PYTHON_LINE_TOKENS
+        out.append(Tok(tokenize.tok_name[t.type], t.string, t.start[0], False, space,
+                       0 if space else t.start[0] - end_line))
+        if not space:
+            end_line = t.end[0]
+    return out
+
+
+# ---------------------------------------------------------------------- XML
+
+def xml_lex(path, wrap=False):
+    """expat's events, comments among them. With wrap, the text is read as
+    the content of one element (an extract of comments has no root)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if wrap:
+        data = b"<kelvorat-extract>" + data + b"</kelvorat-extract>"
+    parser = xml.parsers.expat.ParserCreate()
+    parser.ordered_attributes = True
+    items = []
+
+    def add(kind, text, comment=False):
+        items.append(Tok(kind, text, parser.CurrentLineNumber, comment, False))
+
+    parser.StartElementHandler = lambda name, attrs: add("start", (name, tuple(attrs)))
+    parser.EndElementHandler = lambda name: add("end", name)
+    parser.CharacterDataHandler = lambda data: add("data", data)
+    parser.CommentHandler = lambda data: add("comment", data, comment=True)
+    parser.ProcessingInstructionHandler = lambda target, data: add("pi", (target, data))
+    parser.StartCdataSectionHandler = lambda: add("cdata", "start")
+    parser.EndCdataSectionHandler = lambda: add("cdata", "end")
+    parser.XmlDeclHandler = lambda version, encoding, standalone: add("xmldecl", (version, encoding, standalone))
+    parser.StartDoctypeDeclHandler = lambda name, sysid, pubid, internal: add("doctype", (name, sysid, pubid))
+    parser.SkippedEntityHandler = lambda name, parameter: add("entity", name)
+    try:
+        parser.Parse(data, True)
+    except xml.parsers.expat.ExpatError as e:
+        raise LexError("expat: %s" % e)
+    if wrap:
+        items = [t for t in items if t.text not in (("kelvorat-extract", ()), "kelvorat-extract")]
+    return items
+
+
+def well_formed_xml(path):
+    try:
+        xml_lex(path)
+        return True
+    except LexError:
+        return False
+
+
+# --------------------------------------------------------------------- TOML
+
+def toml_comments(text):
+    """The comments of TOML text, found by tomllib itself: a '#' opens a
+    comment when text put after it leaves the document's value as it was
+    (in a string it would change the value; in a key or value, break it)."""
+    base = tomllib.loads(text)
+    comments = []
+    line_starts = [0] + [m.end() for m in re.finditer(r"\r\n|\r|\n", text)]
+    commented = set()
+    for m in re.finditer("#", text):
+        p = m.start()
+        line = next(i for i in range(len(line_starts) - 1, -1, -1) if line_starts[i] <= p)
+        if line in commented:
+            continue
+        try:
+            same = tomllib.loads(text[:p + 1] + "kelvorat" + text[p + 1:]) == base
+        except tomllib.TOMLDecodeError:
+            same = False
+        if same:
+            commented.add(line)
+            end = re.compile(r"\r\n|\r|\n").search(text, p)
+            comments.append(Tok("comment", text[p:end.start() if end else len(text)], line + 1, True, False))
+    return base, comments
+
+
+def toml_lex(path):
+    """The document's value with its line count, and its comments."""
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        text = data.decode("utf-8")
+        value, comments = toml_comments(text)
+    except (UnicodeDecodeError, tomllib.TOMLDecodeError) as e:
+        raise LexError("tomllib: %s" % e)
+    lines = len(LINE_BREAK.findall(data))
+    # An extract has no value, only comments.
+    items = [Tok("value", "%r in %d lines" % (value, lines), 1, False, False)] if value != {} else []
+    return items + comments
+
+
 # ------------------------------------------------------------------- judging
 
 Verdict = namedtuple("Verdict", "name failures details")
@@ -455,6 +580,13 @@ def run_tool(command, lang, path):
     return proc.stdout, None
 
 
+def lex_or_unreadable(lex, path):
+    try:
+        return lex(path)
+    except LexError as e:
+        return [Tok("unreadable", str(e), 1, False, False)]
+
+
 def judge_file(task):
     try:
         return judge(*task)
@@ -465,7 +597,7 @@ def judge_file(task):
 def judge(name, kind, source):
     """source: a path, or (zip, member)."""
     lang, clang = KINDS[kind]
-    ext = {"c": ".c", "cpp": ".cpp", "java": ".java", "html": ".html"}[kind]
+    ext = EXTENSIONS[kind]
     d = WORKER["dir"]
     # Copies under names of one length in one folder, so that the lexers see
     # the original and the outputs alike.
@@ -494,6 +626,15 @@ def judge(name, kind, source):
     try:
         if kind == "java":
             orig, deleted, ext_toks = WORKER["java"].lex([a, b, c])
+        elif kind in ("python", "xml", "toml"):
+            lex = {"python": python_lex, "xml": xml_lex, "toml": toml_lex}[kind]
+            orig = lex(a)
+            # An output the lexer cannot read is a wrong output, not an error.
+            deleted = lex_or_unreadable(lex, b)
+            if kind == "xml":
+                ext_toks = merge_data(lex_or_unreadable(lambda p: xml_lex(p, wrap=True), c), mark_space=True)
+            else:
+                ext_toks = lex_or_unreadable(lex, c)
         elif kind == "html":
             orig, deleted = html_lex(a), html_lex(b)
             # Only in the extract are line breaks between comments nothing
@@ -508,7 +649,7 @@ def judge(name, kind, source):
     except LexError as e:
         return Verdict(name, {"error"}, [("error", "lexer: %s" % e)])
 
-    failures = (judge_delete(src, out, orig, deleted, merge=kind == "html")
+    failures = (judge_delete(src, out, orig, deleted, merge=kind in ("html", "xml"))
                 + judge_extract(src, extracted, orig, ext_toks))
     return Verdict(name, {f for f, _ in failures}, failures)
 
@@ -566,6 +707,17 @@ def corpus_tasks(corpus, sample):
     if corpus == "html":
         files = regular_files("/usr/share/doc", lambda p: p.endswith((".html", ".htm")))
         return [(p, "html", p) for p in spread(files, sample)]
+    if corpus == "python":
+        # The standard library, but its tests, some of which are broken on purpose.
+        files = regular_files("/usr/lib/python3.11", lambda p: p.endswith(".py") and "/test" not in p
+                              and "/site-packages/" not in p and "/dist-packages/" not in p)
+        return [(p, "python", p) for p in spread(files, sample)]
+    if corpus == "xml":
+        # Only well-formed documents: some of these files are not (an empty
+        # one, a bare '&').
+        files = regular_files("/usr/share", lambda p: p.endswith(".xml") and not p.startswith("/usr/share/doc/")
+                              and well_formed_xml(p))
+        return [(p, "xml", p) for p in spread(files, sample)]
     raise SystemExit("lexers: unknown corpus %r (choose among %s)" % (corpus, " ".join(CORPORA)))
 
 

@@ -1,0 +1,23 @@
+// TOML. Basic strings take escapes, literal strings none; both come in one
+// line or, tripled, over many.
+#include "engine/LanguageRecord.h"
+
+namespace kelvorat {
+namespace {
+
+constexpr BraceRow kRows[] = {
+    ProtectedWithEscapes(u"\"\"\"", u"\"\"\""),
+    Protected(u"'''", u"'''"),
+    ProtectedWithEscapesOnLine(u"\"", u"\""),
+    ProtectedOnLine(u"'", u"'"),
+    LineComment(u"#"),
+};
+
+constexpr std::string_view kExtensions[] = {"toml"};
+constexpr std::string_view kFileNames[] = {"Cargo.lock", "Pipfile", "poetry.lock"};
+
+}  // namespace
+
+extern const LanguageRecord TomlLanguage{"toml", {}, "TOML", kExtensions, kFileNames, {}, kRows, nullptr};
+
+}  // namespace kelvorat
