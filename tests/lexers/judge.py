@@ -25,7 +25,10 @@ from collections import namedtuple
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
-CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml")
+CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml")
+# A fresh Debian system holds no TOML: its corpus is made, documents of
+# random keys, values and comments, the same every run.
+TOML_CORPUS_FILES = 400
 # The Java corpus is a fixed, evenly spread share of the JDK's sources:
 # every file would add minutes and little that this many do not already show.
 JAVA_CORPUS_FILES = 3000
@@ -685,7 +688,70 @@ def java_src_zip():
     return z
 
 
-def corpus_tasks(corpus, sample):
+def random_toml(rng):
+    """A TOML document of tables, keys and values of every string kind, with
+    '#', quotes and escapes inside strings and comments between."""
+
+    def text(allowed, n):
+        return "".join(rng.choice(allowed) for _ in range(rng.randrange(n)))
+
+    def value():
+        k = rng.randrange(8)
+        if k == 0:  # basic string: escaped quotes and backslashes
+            return '"%s"' % text(["#", "'", r"\"", r"\\", "a", " ", "é", r"\u00e9", "x#y", "{"], 6)
+        if k == 1:  # literal string: no quote of its own, backslashes as they are
+            return "'%s'" % text(["#", '"', "\\", "a", " ", "é", "x#y", "]"], 6)
+        if k == 2:  # multi-line basic
+            return '"""\n%s\n%s"""' % (text(["#", "a", " ", "'", r"\"", '"', "x#y", "\n"], 6),
+                                       text(["#", "b"], 3))
+        if k == 3:  # multi-line literal
+            return "'''\n%s\n'''" % text(["#", "a", " ", '"', "\\", "x#y", "'", "\n"], 6)
+        if k == 4:
+            return str(rng.randrange(-100, 100))
+        if k == 5:
+            return "[%s]" % ", ".join(value() for _ in range(rng.randrange(3)))
+        if k == 6:
+            return "{ %s }" % ", ".join("k%d = %s" % (i, value()) for i in range(rng.randrange(3)))
+        return rng.choice(["true", "false", "1979-05-27T07:32:00Z", "3.14", "inf"])
+
+    def comment():
+        return "#" + text(["#", " ", "a", '"', "'", "é", "\\", "x"], 8) if rng.randrange(2) else ""
+
+    lines = []
+    key = 0
+    for t in range(rng.randrange(1, 4)):
+        if t:
+            lines.append("[t%d] %s" % (t, comment()))
+        for _ in range(rng.randrange(1, 8)):
+            key += 1
+            name = rng.choice(["k%d" % key, '"k%d # q"' % key, "'k%d'" % key])
+            lines.append("%s = %s %s" % (name, value(), comment()))
+            if rng.randrange(4) == 0:
+                lines.append(comment() or "# alone")
+    return "\n".join(lines) + "\n"
+
+
+def toml_corpus(base, count):
+    """count random documents that tomllib reads, in a folder of base."""
+    import random
+    folder = os.path.join(base, "toml-corpus")
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(7)
+    paths = []
+    while len(paths) < count:
+        doc = random_toml(rng)
+        try:
+            tomllib.loads(doc)
+        except tomllib.TOMLDecodeError:
+            continue  # the generator's own slips: only valid documents count
+        path = os.path.join(folder, "doc%03d.toml" % len(paths))
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(doc)
+        paths.append(path)
+    return paths
+
+
+def corpus_tasks(corpus, sample, base=None):
     if corpus == "fixtures":
         top = os.path.join(HERE, "fixtures")
         files = regular_files(top, lambda p: os.path.splitext(p)[1] in FIXTURE_KINDS)
@@ -718,6 +784,9 @@ def corpus_tasks(corpus, sample):
         files = regular_files("/usr/share", lambda p: p.endswith(".xml") and not p.startswith("/usr/share/doc/")
                               and well_formed_xml(p))
         return [(p, "xml", p) for p in spread(files, sample)]
+    if corpus == "toml":
+        files = toml_corpus(base or tempfile.mkdtemp(prefix="kelvorat-toml-"), TOML_CORPUS_FILES)
+        return [("random " + os.path.basename(p), "toml", p) for p in spread(files, sample)]
     raise SystemExit("lexers: unknown corpus %r (choose among %s)" % (corpus, " ".join(CORPORA)))
 
 
@@ -760,10 +829,10 @@ def main():
     if shutil.which("clang") is None:
         raise SystemExit("lexers: clang not found (Debian: clang)")
 
-    tasks = {c: corpus_tasks(c, args.sample) for c in corpora}
+    base = tempfile.mkdtemp(prefix="kelvorat-lexers-")
+    tasks = {c: corpus_tasks(c, args.sample, base) for c in corpora}
     needs_java = any(kind == "java" for c in corpora for _, kind, _ in tasks[c])
 
-    base = tempfile.mkdtemp(prefix="kelvorat-lexers-")
     passed = failed = 0
     try:
         classes = compile_java(base) if needs_java else None
