@@ -1,4 +1,5 @@
-// Java. A text block runs from """ to the next """.
+// Java. A text block runs from """ to the next """ that no backslash
+// escapes: \""" holds three quotes of its content.
 #include "engine/LanguageRecord.h"
 
 namespace kelvorat {
@@ -6,7 +7,7 @@ namespace {
 
 constexpr BraceRow kRows[] = {
     CharLiteral(),                              // '"', '\''
-    QuoteRun(),                                 // text blocks: """ ... """
+    ProtectedWithEscapes(u"\"\"\"", u"\"\"\""),     // text blocks: """ ... """
     ProtectedWithEscapesOnLine(u"\"", u"\""),   // a string; unclosed, it ends at the line break
     BlockComment(u"/*", u"*/"),
     LineComment(u"//"),
