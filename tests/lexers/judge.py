@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Judges `kelvorat delete` and `kelvorat extract` by the languages' own
 lexers: clang's raw lexer for C and C++, javac's scanner for Java, Python's
-html.parser for HTML, its tokenize module for Python, expat for XML and
-tomllib for TOML. tests/lexers/run is the entry point; see it for the
-usage."""
+html.parser for HTML, its tokenize module for Python, expat for XML,
+tomllib for TOML, postcss (with postcss-scss and postcss-less) for CSS, SCSS
+and Less, and jsonc-parser and json5 for JSON with comments and JSON5.
+tests/lexers/run is the entry point; see it for the usage."""
 
 import argparse
 import concurrent.futures
 import html.parser
 import io
+import json
 import os
 import re
 import shutil
@@ -25,10 +27,16 @@ from collections import namedtuple
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
-CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml")
+CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml", "css", "scss", "less", "jsonc")
 # A fresh Debian system holds no TOML: its corpus is made, documents of
 # random keys, values and comments, the same every run.
 TOML_CORPUS_FILES = 400
+# Few JSON files with comments come with packages: random documents with
+# comments between every kind of token join them, the same every run.
+JSONC_CORPUS_FILES = 300
+# The npm packages of the CSS, SCSS, Less and JSON judges, and of the files
+# they judge (tests/lexers/npm/package.json; ./setup installs them).
+NODE_MODULES = os.path.join(HERE, "npm", "node_modules")
 # The Java corpus is a fixed, evenly spread share of the JDK's sources:
 # every file would add minutes and little that this many do not already show.
 JAVA_CORPUS_FILES = 3000
@@ -46,11 +54,20 @@ KINDS = {
     "python": ("python", None),
     "xml": ("xml", None),
     "toml": ("toml", None),
+    "css": ("css", None),
+    "scss": ("scss", None),
+    "less": ("less", None),
+    "jsonc": ("jsonc", None),
+    "json5": ("json5", None),
 }
+# The kinds read by tests/lexers/NodeTokens.js.
+NODE_KINDS = ("css", "scss", "less", "jsonc", "json5")
 FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html", ".py": "python",
-                 ".xml": "xml", ".toml": "toml"}
+                 ".xml": "xml", ".toml": "toml", ".css": "css", ".scss": "scss", ".less": "less",
+                 ".jsonc": "jsonc", ".json5": "json5"}
 EXTENSIONS = {"c": ".c", "cpp": ".cpp", "java": ".java", "html": ".html", "python": ".py",
-              "xml": ".xml", "toml": ".toml"}
+              "xml": ".xml", "toml": ".toml", "css": ".css", "scss": ".scss", "less": ".less",
+              "jsonc": ".jsonc", "json5": ".json5"}
 
 JAVA_EXPORTS = [
     "--add-exports", "jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED",
@@ -218,7 +235,7 @@ class JavaScanner:
                 raise LexError("the Java scanner exited")
             line = line.rstrip(b"\n")
             if line == b".":
-                return self._with_gaps(tokens)
+                return with_gaps(tokens)
             if line.startswith(b"X "):
                 raise LexError(line[2:].decode("utf-8", "replace"))
             tag, kind, number, text = line.split(b" ", 3)
@@ -229,24 +246,69 @@ class JavaScanner:
             tokens.append(Tok(("comment " if comment else "") + kind.decode(),
                               text, int(number), comment, False))
 
-    @staticmethod
-    def _breaks(text):
-        return text.count("\n") + text.count("\r") - text.count("\r\n")
 
-    @classmethod
-    def _with_gaps(cls, tokens):
-        end_line = 1
+def text_breaks(text):
+    return text.count("\n") + text.count("\r") - text.count("\r\n")
+
+
+def with_gaps(tokens):
+    """Tokens with their gaps, from their lines: the line breaks outside
+    comments since the previous token ended."""
+    end_line = 1
+    in_comments = 0
+    out = []
+    for t in tokens:
+        if t.comment:
+            in_comments += text_breaks(t.text)
+            out.append(t)
+            continue
+        out.append(t._replace(gap=t.line - end_line - in_comments))
+        end_line = t.line + text_breaks(t.text)
         in_comments = 0
-        out = []
-        for t in tokens:
-            if t.comment:
-                in_comments += cls._breaks(t.text)
-                out.append(t)
-                continue
-            out.append(t._replace(gap=t.line - end_line - in_comments))
-            end_line = t.line + cls._breaks(t.text)
-            in_comments = 0
-        return out
+    return out
+
+
+# ---------------------------------------------- CSS, SCSS, Less, JSON (npm)
+
+class NodeScanner:
+    """tests/lexers/NodeTokens.js, one node for many files, as with Java:
+    the parsers take longer to load than to read a file."""
+
+    def __init__(self):
+        self.proc = None
+
+    def lex(self, kind, mode, path):
+        """The items of the file; LexError when the parser rejects it.
+        mode: "doc", or "extract" for text of comments alone."""
+        if self.proc is None or self.proc.poll() is not None:
+            if not os.path.isdir(NODE_MODULES):
+                raise RuntimeError("%s missing (./setup installs it)" % NODE_MODULES)
+            self.proc = subprocess.Popen(
+                ["node", os.path.join(HERE, "NodeTokens.js")],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            self.proc.stdin.write(("%s %s %s\n" % (kind, mode, path)).encode())
+            self.proc.stdin.flush()
+            line = self.proc.stdout.readline()
+            if not line:
+                raise OSError("node exited")
+            answer = json.loads(line)
+        except (OSError, ValueError) as e:
+            # Out of step with the questions now: a new node for the next file.
+            self.proc.kill()
+            self.proc.wait()
+            self.proc = None
+            raise RuntimeError("NodeTokens.js failed: %s" % e)
+        if "error" in answer:
+            raise LexError(answer["error"])
+        return with_gaps([Tok(k, text, line, comment, False) for k, text, line, comment in answer["items"]])
+
+    def close(self):
+        if self.proc is not None:
+            self.proc.stdin.close()
+            self.proc.wait()
+            self.proc.stdout.close()
+            self.proc = None
 
 
 # --------------------------------------------------------------------- HTML
@@ -568,6 +630,7 @@ def worker_init(base, tool, java_classes):
     WORKER["dir"] = tempfile.mkdtemp(dir=base)
     WORKER["tool"] = tool
     WORKER["java"] = JavaScanner(java_classes) if java_classes else None
+    WORKER["node"] = NodeScanner()  # started at its first file
 
 
 def run_tool(command, lang, path):
@@ -629,6 +692,11 @@ def judge(name, kind, source):
     try:
         if kind == "java":
             orig, deleted, ext_toks = WORKER["java"].lex([a, b, c])
+        elif kind in NODE_KINDS:
+            node = WORKER["node"]
+            orig = node.lex(kind, "doc", a)
+            deleted = orig if out == src else lex_or_unreadable(lambda p: node.lex(kind, "doc", p), b)
+            ext_toks = lex_or_unreadable(lambda p: node.lex(kind, "extract", p), c)
         elif kind in ("python", "xml", "toml"):
             lex = {"python": python_lex, "xml": xml_lex, "toml": toml_lex}[kind]
             orig = lex(a)
@@ -751,6 +819,87 @@ def toml_corpus(base, count):
     return paths
 
 
+def random_jsonc(rng, json5=False):
+    """A JSON document with comments between its tokens, and '//', '/*' and
+    escapes inside its strings; with json5, single-quoted strings too."""
+
+    def text(allowed, n):
+        return "".join(rng.choice(allowed) for _ in range(rng.randrange(n)))
+
+    def gap():
+        k = rng.randrange(6)
+        if k == 0:
+            return " /*%s*/ " % text([" ", "a", "/", "*", "//", '"', "'", "\\", "\n", "é"], 6).replace("*/", "")
+        if k == 1:
+            return " //%s\n" % text([" ", "a", "/*", "*/", '"', "'", "\\", "é"], 6)
+        if k == 2:
+            return "\n"
+        return rng.choice(["", " "])
+
+    def string():
+        inner = text(["//", "/*", "*/", "a", " ", "\\\\", "é", "\\u00e9", "http://x"], 6)
+        if json5 and rng.randrange(2):
+            return "'%s'" % text([inner, '"', "\\'", "//"], 3)
+        return '"%s"' % (inner + rng.choice(["", '\\"', "'"]))
+
+    def value(depth):
+        k = rng.randrange(7 if depth < 3 else 4)
+        if k == 0:
+            return string()
+        if k == 1:
+            return rng.choice(["1", "-2.5e3", "0"])
+        if k == 2:
+            return rng.choice(["true", "false", "null"])
+        if k == 3:
+            return string()
+        items = [value(depth + 1) for _ in range(rng.randrange(4))]
+        if k == 4:
+            inner = ",".join(gap() + v + gap() for v in items)
+            close = "," + gap() if items and rng.randrange(3) == 0 else ""
+            return "[" + inner + close + "]"
+        members = [gap() + string() + gap() + ":" + gap() + v + gap() for v in items]
+        close = "," + gap() if members and rng.randrange(3) == 0 else ""
+        return "{" + ",".join(members) + close + "}"
+
+    return gap() + value(0) + gap() + "\n"
+
+
+def jsonc_corpus(base, count):
+    """count random documents, one in ten JSON5, in a folder of base."""
+    import random
+    folder = os.path.join(base, "jsonc-corpus")
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(11)
+    paths = []
+    for i in range(count):
+        json5 = i % 10 == 9
+        path = os.path.join(folder, "doc%03d%s" % (i, ".json5" if json5 else ".jsonc"))
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(random_jsonc(rng, json5))
+        paths.append(path)
+    return paths
+
+
+def readable(kind, paths):
+    """The files the npm parsers read: some of the system's are not CSS."""
+    node = NodeScanner()
+    try:
+        kept = []
+        for p in paths:
+            try:
+                node.lex(kind, "doc", p)
+                kept.append(p)
+            except LexError:
+                pass
+        return kept
+    finally:
+        node.close()
+
+
+def node_kind(path):
+    return "json5" if path.endswith(".json5") else "jsonc"
+
+
 def corpus_tasks(corpus, sample, base=None):
     if corpus == "fixtures":
         top = os.path.join(HERE, "fixtures")
@@ -787,6 +936,27 @@ def corpus_tasks(corpus, sample, base=None):
     if corpus == "toml":
         files = toml_corpus(base or tempfile.mkdtemp(prefix="kelvorat-toml-"), TOML_CORPUS_FILES)
         return [("random " + os.path.basename(p), "toml", p) for p in spread(files, sample)]
+    if corpus in ("css", "scss", "less"):
+        if not os.path.isdir(NODE_MODULES):
+            raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
+        files = regular_files(NODE_MODULES, lambda p: p.endswith("." + corpus))
+        if corpus == "css":
+            files = regular_files("/usr/share", lambda p: p.endswith(".css")) + files
+        files = spread(files, sample)
+        return [(p.replace(NODE_MODULES + "/", "npm:"), corpus, p) for p in readable(corpus, files)]
+    if corpus == "jsonc":
+        if not os.path.isdir(NODE_MODULES):
+            raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
+        # tsconfig files and the like, and package.json files, whose URLs put
+        # '//' in strings.
+        files = regular_files(NODE_MODULES, lambda p: p.endswith((".jsonc", ".json5", "/package.json"))
+                              or re.search(r"tsconfig[^/]*\.json\Z", p) is not None)
+        made = jsonc_corpus(base or tempfile.mkdtemp(prefix="kelvorat-jsonc-"), JSONC_CORPUS_FILES)
+        tasks = [(p.replace(NODE_MODULES + "/", "npm:"), node_kind(p), p)
+                 for p in readable("jsonc", [p for p in files if node_kind(p) == "jsonc"])
+                 + readable("json5", [p for p in files if node_kind(p) == "json5"])]
+        tasks += [("random " + os.path.basename(p), node_kind(p), p) for p in made]
+        return spread(tasks, sample)
     raise SystemExit("lexers: unknown corpus %r (choose among %s)" % (corpus, " ".join(CORPORA)))
 
 
