@@ -1,4 +1,4 @@
-// Less. CSS with // line comments, which an unquoted url(...) does not hold;
+// Less. CSS's rules and // line comments, which a url(...) does not hold;
 // its rows are SCSS's.
 #include "engine/LanguageRecord.h"
 
@@ -6,9 +6,11 @@ namespace kelvorat {
 namespace {
 
 constexpr BraceRow kRows[] = {
-    Protected(u"url(\"", u"\")"),
-    Protected(u"url('", u"')"),
-    Protected(u"url(", u")"),
+    Protected(u"\\\""),                       // an escaped quote outside a string opens none: .a\"b
+    Protected(u"\\'"),
+    ProtectedWithEscapesOnLine(u"url(\"", u"\""),  // a quoted URL: a string, then the ')'
+    ProtectedWithEscapesOnLine(u"url('", u"'"),
+    ProtectedWithEscapes(u"url(", u")"),        // an unquoted URL is one token: url(a/*b*/c.png)
     ProtectedWithEscapesOnLine(u"\"", u"\""),
     ProtectedWithEscapesOnLine(u"'", u"'"),
     BlockComment(u"/*", u"*/"),

@@ -1,15 +1,16 @@
-// SCSS. CSS with // line comments, which an unquoted url(...) does not hold:
-// url(http://x) is a URL. A quoted URL runs to its closing quote and
-// parenthesis, so that a ')' inside the quotes does not end it.
+// SCSS. CSS's rules and // line comments, which a url(...) does not hold:
+// url(http://x) is a URL.
 #include "engine/LanguageRecord.h"
 
 namespace kelvorat {
 namespace {
 
 constexpr BraceRow kRows[] = {
-    Protected(u"url(\"", u"\")"),
-    Protected(u"url('", u"')"),
-    Protected(u"url(", u")"),
+    Protected(u"\\\""),                       // an escaped quote outside a string opens none: .a\"b
+    Protected(u"\\'"),
+    ProtectedWithEscapesOnLine(u"url(\"", u"\""),  // a quoted URL: a string, then the ')'
+    ProtectedWithEscapesOnLine(u"url('", u"'"),
+    ProtectedWithEscapes(u"url(", u")"),        // an unquoted URL is one token: url(a/*b*/c.png)
     ProtectedWithEscapesOnLine(u"\"", u"\""),
     ProtectedWithEscapesOnLine(u"'", u"'"),
     BlockComment(u"/*", u"*/"),
