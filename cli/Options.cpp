@@ -225,7 +225,8 @@ const std::string& HelpText() {
          "Options:\n"
          "  -l, --lang LANG      the language of every file, by its key or another name;\n"
          "                       without it each file's name tells, by its extension\n"
-         "                       (in any letter case) or the whole name:\n") +
+         "                       (in any letter case) or the whole name, or for a file\n"
+         "                       without an extension the interpreter of its #! line:\n") +
       LanguageList() +
       std::string(
          "                         kelvorat delete --lang vb Module1.txt\n"

@@ -9,6 +9,23 @@ using platform::FileStatus;
 using platform::FileType;
 using platform::Files;
 
+std::optional<Language> LanguageOfScript(const FileTask& task) {
+  if (task.path == "-") return std::nullopt;
+  const int folder = task.folder ? task.folder->Fd() : platform::kWorkingFolder;
+  int fd = -1;
+  const platform::OpenMode mode = task.found ? platform::OpenMode::ReadNoLink : platform::OpenMode::ReadNoWait;
+  if (Files().OpenAt(folder, task.name, mode, 0, fd) != 0) return std::nullopt;
+  std::optional<Language> language;
+  FileStatus status;
+  if (Files().Status(fd, status) == 0 && status.type == FileType::Regular) {
+    char first[256];
+    std::size_t got = 0;
+    if (Files().Read(fd, first, sizeof first, got) == 0) language = LanguageForInterpreterLine({first, got});
+  }
+  Files().Close(fd);
+  return language;
+}
+
 bool LooksBinary(std::string_view bytes) {
   if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
     return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cli/Failure.h"
@@ -35,6 +36,10 @@ struct Input {
 Failure ReadInput(const FileTask& task, int standardInput, bool textOnly,
                   const std::function<Failure(const platform::FileStatus&)>& admit, Input& in,
                   std::string& note);
+
+// The language that a regular file's "#!" line names, read from its first
+// bytes; none for anything else (a pipe is not read from).
+std::optional<Language> LanguageOfScript(const FileTask& task);
 
 // Whether bytes look binary as grep decides: a NUL byte in the first 8 KiB,
 // unless a UTF-16 BOM starts them.

@@ -49,8 +49,14 @@ class Runner {
       r.note = task.note;
       return;
     }
-    if (!task.language) {
-      r.failure = Failure("unknown extension: name the language with --lang");
+    std::optional<Language> language = task.language;
+    if (!language) {
+      language = LanguageOfScript(task);
+      if (language && task.script && o_.language) language = o_.language;
+    }
+    if (!language) {
+      // A file found with no extension and no "#!" line is not source code.
+      if (!task.script) r.failure = Failure("unknown extension: name the language with --lang");
       return;
     }
     const std::unique_ptr<Destination> destination = MakeDestination(o_, task, stream, r, folders_);
@@ -67,7 +73,7 @@ class Runner {
       return;
     }
     const ScanKind kind = o_.action == Action::Delete ? ScanKind::Delete : ScanKind::Extract;
-    TransformBytes(input.bytes.View(), form, *task.language, kind, destination->Sink(), input.bytes.Scratch());
+    TransformBytes(input.bytes.View(), form, *language, kind, destination->Sink(), input.bytes.Scratch());
     r.failure = destination->Finish(input);
   }
 

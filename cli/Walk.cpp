@@ -58,17 +58,22 @@ void Walk(const Folder& folder, std::optional<Language> language, std::vector<Fi
         Walk(std::make_shared<const FolderHandle>(fd, path), language, out);
         break;
       }
-      case FileType::Regular:
-        if (const std::optional<Language> known = LanguageForFileName(entry.name)) {
+      case FileType::Regular: {
+        const std::optional<Language> known = LanguageForFileName(entry.name);
+        // A name without a dot may be a script: its "#!" line tells.
+        const bool script = !known && entry.name.find('.') == std::string::npos;
+        if (known || script) {
           FileTask t;
           t.path = path;
           t.folder = folder;
           t.name = std::move(entry.name);
-          t.language = language ? language : known;
+          t.language = known && language ? language : known;
           t.found = true;
+          t.script = script;
           out.push_back(std::move(t));
         }
         break;
+      }
       case FileType::SymbolicLink:
         break;
       default:

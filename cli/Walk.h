@@ -22,10 +22,12 @@ struct FileTask {
   Failure error;                     // fails with this, unread
   std::string note;                  // skipped with this note, not a failure
   bool found = false;                // found in a folder: a regular file, no link
+  bool script = false;               // found with no extension: taken if a "#!" line names a language
 };
 
 // One task for each PATH in order; with `recursive`, a folder becomes the
-// files in it with a known extension, in name order, its subfolders walked
+// files in it with a known name, and those with no extension at all that
+// may be scripts, in name order, its subfolders walked
 // too, except hidden ones (a name starting with '.'). Symbolic links found
 // in a folder are not followed; a FIFO, device or socket found there is
 // skipped with a note. A folder that cannot be opened, listed or searched

@@ -74,4 +74,44 @@ std::optional<Language> LanguageForFileName(std::string_view path) {
   return std::nullopt;
 }
 
+std::optional<Language> LanguageForInterpreterLine(std::string_view text) {
+  if (text.substr(0, 2) != "#!") return std::nullopt;
+  std::string_view line = text.substr(2, text.find_first_of("\r\n") == std::string_view::npos
+                                             ? std::string_view::npos
+                                             : text.find_first_of("\r\n") - 2);
+  // The words of the line.
+  std::string_view words[8];
+  std::size_t count = 0;
+  while (count < std::size(words)) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) break;
+    line.remove_prefix(start);
+    const std::size_t end = line.find_first_of(" \t");
+    words[count++] = line.substr(0, end);
+    if (end == std::string_view::npos) break;
+    line.remove_prefix(end);
+  }
+  std::size_t at = 0;
+  const auto base = [](std::string_view path) { return path.substr(path.find_last_of('/') + 1); };
+  if (count > 0 && base(words[0]) == "env") {
+    // env's options and variable settings come before the command.
+    for (at = 1; at < count && (words[at].starts_with('-') || words[at].find('=') != std::string_view::npos); ++at) {
+    }
+  }
+  if (at >= count) return std::nullopt;
+  std::string_view name = base(words[at]);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Language l : kLanguages) {
+      for (const std::string_view interpreter : l.Record().Interpreters) {
+        if (interpreter == name) return l;
+      }
+    }
+    // python3.11: the name without its version.
+    const std::size_t end = name.find_last_not_of("0123456789.");
+    if (end == std::string_view::npos || end + 1 == name.size()) break;
+    name = name.substr(0, end + 1);
+  }
+  return std::nullopt;
+}
+
 }  // namespace kelvorat

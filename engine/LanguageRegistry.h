@@ -27,4 +27,10 @@ Language LanguageNamed(std::string_view name);
 // any letter case). A path's folders are not looked at.
 std::optional<Language> LanguageForFileName(std::string_view path);
 
+// The language of a text's "#!" line, by the interpreter it names, itself
+// or through env ("#!/usr/bin/env -S python3 -u"); a version after the name
+// counts as none (python3.11 is python3). Looks at the first line only, as
+// ASCII.
+std::optional<Language> LanguageForInterpreterLine(std::string_view text);
+
 }  // namespace kelvorat

@@ -89,6 +89,11 @@ const std::vector<Case>& Cases() {
       {"TomlByExtension", {{"Cargo.toml", "a = \"#\" # c\n"}}, {"delete", "Cargo.toml"}, "", 0, "a = \"#\" \n",
        "", {}},
       {"TomlByFileName", {{"Pipfile", "# c\nx = 1\n"}}, {"delete", "Pipfile"}, "", 0, "\nx = 1\n", "", {}},
+      // A file without an extension, by the interpreter its "#!" line names.
+      {"ScriptByInterpreterLine", {{"tool", "#!/usr/bin/env python3\n# c\nx = 1 # d\n"}}, {"delete", "tool"}, "",
+       0, "\n\nx = 1 \n", "", {}},
+      {"ScriptOfAnUnknownInterpreter", {{"tool", "#!/bin/foo\nx # c\n"}}, {"delete", "tool"}, "", 1, "",
+       "tool: unknown extension", {}},
       {"XmlCdataKept", {{"a.svg", "<a><![CDATA[<!-- no -->]]><!-- c --></a>"}}, {"delete", "a.svg"}, "", 0,
        "<a><![CDATA[<!-- no -->]]></a>", "", {}},
       {"CppFileRawString", {{"a.cpp", "R\"(a\"b // no)\"; // c\n"}}, {"delete", "a.cpp"}, "", 0,
@@ -227,7 +232,11 @@ const std::vector<Case>& Cases() {
        {"delete", "-ir", "t"}, "", 0, "", "", {{"t/a.c", "a; "}, {"t/s/b.pas", "b; "}, {"t/s/n.txt", "/* 3 */"}}},
       {"RecursiveArgumentOrder", {{"z/a.c", "za; /* */"}, {"a/z.c", "az; /* */"}}, {"delete", "-r", "z", "a"}, "",
        0, "za; az; ", "", {}},
-      // -r takes a file by its extension or its whole name, in each file's own language.
+      // -r takes a file by its extension or its whole name, or a file without
+      // an extension whose "#!" line names a language, in each file's own language.
+      {"RecursiveTakesScripts",
+       {{"s/run", "#!/usr/bin/python3\nrun() # 1\n"}, {"s/LICENSE", "# not code\n"}, {"s/other", "#!/bin/foo\n# 2\n"}},
+       {"delete", "-r", "s"}, "", 0, "\nrun() \n", "", {}},
       {"RecursiveByFileNames",
        {{"p/Pipfile", "# 1\n"}, {"p/m.py", "m # 2\n"}, {"p/d.xml", "<d><!-- 3 --></d>"}, {"p/n.json", "// 4"}},
        {"delete", "-r", "p"}, "", 0, "\n<d></d>m \n", "", {}},
