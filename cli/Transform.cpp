@@ -12,6 +12,7 @@
 #include "encodings/StretchMapping.h"
 #include "encodings/Utf16.h"
 #include "encodings/Utf8.h"
+#include "engine/LanguageScan.h"
 
 namespace kelvorat::cli {
 namespace {
@@ -109,29 +110,14 @@ bool Shadow(std::string_view text, Encoding encoding, const TBraceTable& table, 
 }
 
 // Scans UTF-8 bytes directly where the engine can, else the decoded text.
-void ScanUtf8(ScanKind kind, std::string_view text, const TBraceTable& table, ByteSink& out) {
+void ScanUtf8(Language language, ScanKind kind, std::string_view text, ByteSink& out) {
   ByteStretches direct(text.data(), Encoding::Utf8, out);
-  if (ScanCommentsUtf8(kind, text, table, direct)) return;
+  if (ScanLanguageUtf8(language, kind, text, direct)) return;
   WideText wide;
   std::size_t bad = 0;
   encodings::DecodeUtf8(text, wide, bad);
   MappedStretches mapped(text, Encoding::Utf8, out);
-  ScanComments(kind, wide, table, mapped);
-}
-
-// Each language's table, built once: many small files would otherwise spend
-// a good part of their time building it.
-const TBraceTable& CachedTable(Language language, ScanKind kind) {
-  static const auto tables = [] {
-    std::vector<std::array<TBraceTable, 2>> t(Languages().size());
-    for (const Language l : Languages()) {
-      for (const ScanKind k : {ScanKind::Delete, ScanKind::Extract}) {
-        t[LanguageIndex(l)][static_cast<std::size_t>(k)] = LanguageTable(l, k);
-      }
-    }
-    return t;
-  }();
-  return tables[LanguageIndex(language)][static_cast<std::size_t>(kind)];
+  ScanLanguage(language, kind, wide, mapped);
 }
 
 }  // namespace
@@ -141,10 +127,11 @@ void TransformBytes(std::string_view bytes, const TextForm& form, Language langu
   if (form.bomLength > 0) out.Put(bytes.data(), form.bomLength);
   const std::string_view text = bytes.substr(form.bomLength);
   if (text.empty()) return;
-  const TBraceTable& table = CachedTable(language, kind);
+  const TBraceTable& table = ToolTable(language, kind);
+  const bool ownScan = language.Record().Scan != nullptr;
   switch (form.encoding) {
     case Encoding::Utf8:
-      ScanUtf8(kind, text, table, out);
+      ScanUtf8(language, kind, text, out);
       return;
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
@@ -153,12 +140,12 @@ void TransformBytes(std::string_view bytes, const TextForm& form, Language langu
       const bool native = (form.encoding == Encoding::Utf16LE) == (std::endian::native == std::endian::little);
       if (native && reinterpret_cast<std::uintptr_t>(text.data()) % alignof(char16_t) == 0) {
         // The bytes are the code units already.
-        ScanComments(kind, WideView(reinterpret_cast<const char16_t*>(text.data()), units), table, mapped);
+        ScanLanguage(language, kind, WideView(reinterpret_cast<const char16_t*>(text.data()), units), mapped);
         return;
       }
       WideText wide;
       encodings::DecodeUtf16(text, form.encoding == Encoding::Utf16BE, wide);
-      ScanComments(kind, wide, table, mapped);
+      ScanLanguage(language, kind, wide, mapped);
       return;
     }
     case Encoding::Cp932:
@@ -172,7 +159,9 @@ void TransformBytes(std::string_view bytes, const TextForm& form, Language langu
         shadow = copy.data();
       }
       ByteStretches direct(text.data(), form.encoding, out);
-      if (Shadow(text, form.encoding, table, shadow) &&
+      // A scan of a language's own reads its delimiters in context, which a
+      // stand-in could change: it reads the decoded text.
+      if (!ownScan && Shadow(text, form.encoding, table, shadow) &&
           ScanCommentsUtf8(kind, std::string_view(shadow, text.size()), table, direct)) {
         return;
       }
@@ -181,12 +170,12 @@ void TransformBytes(std::string_view bytes, const TextForm& form, Language langu
       if (form.encoding == Encoding::Latin1) {
         // One byte, one code unit: the stretches are byte offsets already.
         encodings::DecodeSingleByte(text, wide);
-        ScanComments(kind, wide, table, direct);
+        ScanLanguage(language, kind, wide, direct);
         return;
       }
       encodings::DecodeCp932(text, wide);
       MappedStretches mapped(text, Encoding::Cp932, out);
-      ScanComments(kind, wide, table, mapped);
+      ScanLanguage(language, kind, wide, mapped);
       return;
     }
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/BraceTable.h"
+#include "engine/CommentScan.h"
 
 namespace kelvorat {
 
@@ -29,6 +30,15 @@ struct MenuEntry {
   std::span<const BraceRow> Rows;
 };
 
+// The scan of a language whose comments depend on what came before them
+// (rows cannot tell), in place of rows: it sends the stretches it keeps to
+// the sink in order, for text as UTF-16 code units and as UTF-8 bytes (in
+// byte offsets). Its delimiters are ASCII, so the two give the same text.
+struct OwnScan {
+  void (*Units)(ScanKind kind, WideView text, StretchSink& sink);
+  void (*Bytes)(ScanKind kind, std::string_view text, StretchSink& sink);
+};
+
 struct LanguageRecord {
   std::string_view Key;                             // for --lang: "cpp"
   std::span<const std::string_view> Aliases;        // also for --lang: "c++"
@@ -38,6 +48,7 @@ struct LanguageRecord {
   std::span<const std::string_view> Interpreters;   // of a #! line: "bash"
   std::span<const BraceRow> Rows;                   // its lexical rules
   const MenuEntry* Menu = nullptr;                  // the plug-in's actions, if any
+  const OwnScan* Scan = nullptr;                    // in place of rows, if any
 };
 
 // A language of the registry. Compares by identity.

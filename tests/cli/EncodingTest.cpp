@@ -10,6 +10,7 @@
 #include "encodings/Cp932.h"
 #include "encodings/Utf8.h"
 #include "engine/Catalogue.h"
+#include "engine/LanguageScan.h"
 #include "tests/cli/Support.h"
 #include "tests/engine/ScanChecks.h"
 
@@ -46,18 +47,15 @@ class Collect final : public StretchSink {
 struct ToolAction {
   Language Lang;
   ScanKind Scan;
-  TBraceTable table;
   std::string Name() const { return std::string(Lang.Key()) + (Scan == ScanKind::Delete ? " delete" : " extract"); }
-  WideText Run(WideView text) const {
-    return Scan == ScanKind::Delete ? DeleteComments(text, table) : ExtractComments(text, table);
-  }
+  WideText Run(WideView text) const { return RunLanguage(Lang, Scan, text); }
 };
 
 const std::vector<ToolAction>& ToolActions() {
   static const std::vector<ToolAction> actions = [] {
     std::vector<ToolAction> a;
     for (const Language l : Languages()) {
-      for (const ScanKind k : {ScanKind::Delete, ScanKind::Extract}) a.push_back({l, k, LanguageTable(l, k)});
+      for (const ScanKind k : {ScanKind::Delete, ScanKind::Extract}) a.push_back({l, k});
     }
     return a;
   }();
@@ -103,7 +101,7 @@ TEST(SameTextInEveryEncoding, GivesTheSameTextOut) {
       }
       offset.push_back(bytes.size());
       Collect collect;
-      ScanComments(command.Scan, text, command.table, collect);
+      ScanLanguage(command.Lang, command.Scan, text, collect);
       std::string kept;
       for (const auto& [b, e] : collect.stretches) {
         kept += b == kSpace ? std::string(" ") : bytes.substr(offset[b], offset[e] - offset[b]);

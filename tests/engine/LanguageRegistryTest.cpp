@@ -68,7 +68,7 @@ TEST(LanguageRegistry, RecordsDoNotClaimTheSameName) {
     for (const std::string_view a : l.Record().Aliases) EXPECT_TRUE(names.insert(std::string(a)).second) << a;
     for (const std::string_view e : l.Record().Extensions) EXPECT_TRUE(files.insert("." + std::string(e)).second) << e;
     for (const std::string_view n : l.Record().FileNames) EXPECT_TRUE(files.insert(std::string(n)).second) << n;
-    EXPECT_FALSE(l.Record().Rows.empty()) << l.Key();
+    EXPECT_NE(l.Record().Rows.empty(), l.Record().Scan == nullptr) << l.Key() << ": rows or a scan of its own";
     EXPECT_EQ(Languages()[LanguageIndex(l)], l);
   }
   std::set<int> ids;

@@ -212,3 +212,106 @@ TEST(ScanProperty, RandomTablesAgreeWithThePlainScan) {
 
 }  // namespace
 }  // namespace kelvorat
+
+namespace kelvorat {
+namespace {
+
+using testing::EncodeUtf8;
+using testing::ShowStretches;
+using testing::Stretch;
+using testing::StretchCollector;
+
+// Languages with a scan of their own (YAML): on random texts of their
+// delimiters, the scan of code units and the scan of UTF-8 bytes keep the
+// same stretches, in order and apart. Deletion drops comments ('#' to the
+// line's end) and, where a line must go whole (after a block scalar that
+// keeps its line breaks), lines of nothing but blanks and comments;
+// extraction keeps every line break, and nothing that deletion keeps.
+TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
+  static const WideView fragments[] = {
+      u"#", u" #", u"x#y", u"'", u"''", u"\"", u"\\\"", u"\\", u"|", u">", u"|-", u">+2", u"- ", u"? ",
+      u": ", u":", u"[", u"]", u"{", u"}", u",", u"&a ", u"!t ", u"*a", u"---", u"...", u"a", u"it's",
+      u" ", u"  ", u"\t", u"\n", u"\r\n", u"\r", u"\u00E9", u"\U0001F600",
+  };
+  const std::uint64_t seed = Seed();
+  Random random(seed);
+  int reports = 0;
+  for (int i = 0; i < 3000 && reports < kMaxReports; ++i) {
+    const WideText text = RandomText(random, fragments, 160);
+    std::string bytes;
+    std::vector<std::size_t> offsets;
+    ASSERT_TRUE(EncodeUtf8(text, bytes, offsets));
+    for (const Language l : Languages()) {
+      const OwnScan* own = l.Record().Scan;
+      if (own == nullptr) continue;
+      std::vector<Stretch> kept[2];  // delete, extract
+      for (const ScanKind kind : {ScanKind::Delete, ScanKind::Extract}) {
+        StretchCollector units;
+        StretchCollector narrow;
+        own->Units(kind, text, units);
+        own->Bytes(kind, bytes, narrow);
+        std::string problem;
+        std::size_t last = 0;
+        WideText out;
+        for (std::size_t k = 0; k < units.stretches.size() && problem.empty(); ++k) {
+          const Stretch& s = units.stretches[k];
+          if (s.space || s.begin < last || s.end <= s.begin || s.end > text.size()) {
+            problem = "stretches out of order: " + ShowStretches(units.stretches);
+          } else if (k >= narrow.stretches.size() || narrow.stretches[k].begin != offsets[s.begin] ||
+                     narrow.stretches[k].end != offsets[s.end]) {
+            problem = "the UTF-8 scan keeps " + ShowStretches(narrow.stretches) + ", the code units " +
+                      ShowStretches(units.stretches);
+          }
+          last = s.end;
+          out += WideView(text).substr(s.begin, s.end - s.begin);
+        }
+        if (problem.empty() && narrow.stretches.size() != units.stretches.size()) {
+          problem = "the UTF-8 scan keeps " + ShowStretches(narrow.stretches);
+        }
+        if (problem.empty() && kind == ScanKind::Extract && LineBreaks(out) != LineBreaks(text)) {
+          problem = "line breaks " + Show(LineBreaks(out)) + " for " + Show(LineBreaks(text));
+        }
+        if (problem.empty() && kind == ScanKind::Delete) {
+          // Each stretch deletion drops: a comment, or whole lines of blanks and comments.
+          const auto isBreak = [&](std::size_t p) { return text[p] == u'\r' || text[p] == u'\n'; };
+          std::size_t from = 0;
+          for (std::size_t k = 0; k <= units.stretches.size() && problem.empty(); ++k) {
+            const std::size_t to = k < units.stretches.size() ? units.stretches[k].begin : text.size();
+            if (from < to) {
+              const WideView gap = WideView(text).substr(from, to - from);
+              const bool comment = gap[0] == u'#' && gap.find_first_of(u"\r\n") == WideView::npos;
+              const bool lines = (from == 0 || isBreak(from - 1)) && (to == text.size() || isBreak(to - 1));
+              if (!comment && !lines) problem = "dropped " + Show(gap) + ", neither a comment nor whole lines";
+            }
+            if (k < units.stretches.size()) from = units.stretches[k].end;
+          }
+        }
+        kept[kind == ScanKind::Delete ? 0 : 1] = units.stretches;
+        if (!problem.empty()) {
+          ADD_FAILURE() << "seed " << seed << ", case " << i << ", " << l.Key()
+                        << (kind == ScanKind::Delete ? " delete" : " extract") << " on " << Show(text) << ": "
+                        << problem;
+          ++reports;
+        }
+      }
+      // Extraction keeps nothing that deletion keeps, but line breaks.
+      std::vector<bool> deletionKeeps(text.size(), false);
+      for (const Stretch& s : kept[0]) {
+        for (std::size_t p = s.begin; p < s.end && p < text.size(); ++p) deletionKeeps[p] = true;
+      }
+      for (const Stretch& s : kept[1]) {
+        for (std::size_t p = s.begin; p < s.end && p < text.size(); ++p) {
+          if (deletionKeeps[p] && text[p] != u'\r' && text[p] != u'\n') {
+            ADD_FAILURE() << "seed " << seed << ", case " << i << ", " << l.Key() << " on " << Show(text)
+                          << ": extraction and deletion both keep unit " << p;
+            ++reports;
+            p = s.end;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvorat

@@ -31,6 +31,7 @@
 #include "engine/CommentScan.h"
 #include "encodings/Utf8.h"
 #include "engine/Catalogue.h"
+#include "engine/LanguageScan.h"
 
 namespace {
 
@@ -202,15 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ScanKind kind : {ScanKind::Delete, ScanKind::Extract}) {
       // (b) the plain path: the engine on the code units, mapped back here.
       Stretches stretches;
-      static const auto tables = [] {
-        std::vector<kelvorat::TBraceTable> t;
-        for (const Language l : kelvorat::Languages()) {
-          for (const ScanKind k : {ScanKind::Delete, ScanKind::Extract}) t.push_back(kelvorat::LanguageTable(l, k));
-        }
-        return t;
-      }();
-      const auto& table = tables[kelvorat::LanguageIndex(language) * 2 + (kind == ScanKind::Extract ? 1 : 0)];
-      kelvorat::ScanComments(kind, units, table, stretches);
+      kelvorat::ScanLanguage(language, kind, units, stretches);
       std::string expected(input.substr(0, form.bomLength));
       for (const auto& [b, e] : stretches.kept) {
         if (b == kInside) {

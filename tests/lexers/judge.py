@@ -20,6 +20,7 @@ import tempfile
 import time
 import tokenize
 import tomllib
+import yaml
 import xml.parsers.expat
 import zipfile
 from collections import namedtuple
@@ -27,10 +28,13 @@ from collections import namedtuple
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
-CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml", "css", "scss", "less", "jsonc")
+CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml", "css", "scss", "less", "jsonc",
+           "yaml")
 # A fresh Debian system holds no TOML: its corpus is made, documents of
 # random keys, values and comments, the same every run.
 TOML_CORPUS_FILES = 400
+# The same for YAML, which a fresh Debian system barely holds.
+YAML_CORPUS_FILES = 400
 # Few JSON files with comments come with packages: random documents with
 # comments between every kind of token join them, the same every run.
 JSONC_CORPUS_FILES = 300
@@ -54,6 +58,7 @@ KINDS = {
     "python": ("python", None),
     "xml": ("xml", None),
     "toml": ("toml", None),
+    "yaml": ("yaml", None),
     "css": ("css", None),
     "scss": ("scss", None),
     "less": ("less", None),
@@ -63,10 +68,10 @@ KINDS = {
 # The kinds read by tests/lexers/NodeTokens.js.
 NODE_KINDS = ("css", "scss", "less", "jsonc", "json5")
 FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html", ".py": "python",
-                 ".xml": "xml", ".toml": "toml", ".css": "css", ".scss": "scss", ".less": "less",
+                 ".xml": "xml", ".toml": "toml", ".yaml": "yaml", ".css": "css", ".scss": "scss", ".less": "less",
                  ".jsonc": "jsonc", ".json5": "json5"}
 EXTENSIONS = {"c": ".c", "cpp": ".cpp", "java": ".java", "html": ".html", "python": ".py",
-              "xml": ".xml", "toml": ".toml", "css": ".css", "scss": ".scss", "less": ".less",
+              "xml": ".xml", "toml": ".toml", "yaml": ".yaml", "css": ".css", "scss": ".scss", "less": ".less",
               "jsonc": ".jsonc", "json5": ".json5"}
 
 JAVA_EXPORTS = [
@@ -514,6 +519,117 @@ def toml_comments(text):
     return base, comments
 
 
+def yaml_events(text):
+    """PyYAML's event stream, as comparable tuples: comments leave no event."""
+    out = []
+    for e in yaml.parse(text, Loader=yaml.SafeLoader):
+        out.append((type(e).__name__, getattr(e, "anchor", None), getattr(e, "tag", None),
+                    getattr(e, "value", None), getattr(e, "style", None), getattr(e, "implicit", None),
+                    getattr(e, "flow_style", None), getattr(e, "explicit", None)))
+    return out
+
+
+def yaml_lex(path):
+    """The document's events with its line count, and its comments: a '#'
+    opens a comment when text put after it leaves the events as they were."""
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        text = data.decode("utf-8")
+        base = yaml_events(text)
+    except (UnicodeDecodeError, yaml.YAMLError) as e:
+        raise LexError("yaml: %s" % str(e).replace("\n", " "))
+    breaks = re.compile(r"\r\n|\r|\n")
+    line_starts = [0] + [m.end() for m in breaks.finditer(text)]
+    comments, commented = [], set()
+    for m in re.finditer("#", text):
+        p = m.start()
+        line = next(i for i in range(len(line_starts) - 1, -1, -1) if line_starts[i] <= p)
+        if line in commented:
+            continue
+        try:
+            same = yaml_events(text[:p + 1] + "kelvorat" + text[p + 1:]) == base
+        except yaml.YAMLError:
+            same = False
+        if same:
+            commented.add(line)
+            end = breaks.search(text, p)
+            comments.append(Tok("comment", text[p:end.start() if end else len(text)], line + 1, True, False))
+    # Lines are not compared: a comment after a block scalar that keeps its
+    # line breaks goes with its line, or the scalar would gain one; the events
+    # show every line break that means something. An extract holds no
+    # document, only comments.
+    documents = [e for e in base if e[0] not in ("StreamStartEvent", "StreamEndEvent")]
+    items = [Tok("events", repr(base), 1, False, False)] if documents else []
+    return items + comments
+
+
+def random_yaml(rng):
+    """A YAML document of mappings, sequences and flow collections, with '#'
+    in quoted, plain and block scalars and comments between them."""
+
+    def text(allowed, n):
+        return "".join(rng.choice(allowed) for _ in range(rng.randrange(n)))
+
+    def comment():
+        return " #" + text([" ", "#", "a", "'", '"', "|", ":", "é"], 8) if rng.randrange(2) else ""
+
+    def scalar():
+        k = rng.randrange(6)
+        if k == 0:
+            return "'%s'" % text(["#", " #", "''", '"', "a", ":", "é", "[", "|"], 6)
+        if k == 1:
+            return '"%s"' % text(["#", " #", "'", r"\"", r"\\", "a", ":", "é", "{"], 6)
+        if k == 2:
+            return "a%sb" % text(["#", "'", '"', "x", "é", "-"], 5)  # no blank before a '#': text
+        if k == 3:
+            return "[%s]" % ", ".join(rng.choice(["1", "'#'", '"a # b"', "x#y", "it's"]) for _ in range(rng.randrange(3)))
+        if k == 4:
+            return "{ k: '#', j: x#y }"
+        return rng.choice(["1", "true", "~", "it's", "&anc 5", "!!str 7"])
+
+    lines = []
+    for i in range(rng.randrange(1, 12)):
+        indent = "  " * rng.randrange(2) if lines and lines[-1].endswith(":") else ""
+        k = rng.randrange(5)
+        if k == 0:
+            lines.append("%sk%d: %s%s" % (indent, i, scalar(), comment()))
+        elif k == 1:
+            lines.append("%sk%d:%s" % (indent, i, comment()))
+            lines.append("%s  - %s%s" % (indent, scalar(), comment()))
+            lines.append("%s  - %s%s" % (indent, scalar(), comment()))
+        elif k == 2:
+            lines.append("%sk%d: %s%s" % (indent, i, rng.choice(["|", ">", "|-", ">+", "|2"]), comment()))
+            for _ in range(rng.randrange(1, 4)):
+                lines.append("%s  %s" % (indent, rng.choice(["# not a comment", "text # still text", "", "'q", "- x"])))
+        elif k == 3:
+            lines.append("%s#%s" % (indent, text([" ", "a", "#", ":"], 6)))
+        else:
+            lines.append("%sk%d:" % (indent, i))
+            lines.append("%s  n%d: %s%s" % (indent, i, scalar(), comment()))
+    return "\n".join(lines) + "\n"
+
+
+def yaml_corpus(base, count):
+    """count random documents that PyYAML reads, in a folder of base."""
+    import random
+    folder = os.path.join(base, "yaml-corpus")
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(11)
+    paths = []
+    while len(paths) < count:
+        doc = random_yaml(rng)
+        try:
+            yaml_events(doc)
+        except yaml.YAMLError:
+            continue  # the generator's own slips: only valid documents count
+        path = os.path.join(folder, "doc%03d.yaml" % len(paths))
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(doc)
+        paths.append(path)
+    return paths
+
+
 def toml_lex(path):
     """The document's value with its line count, and its comments."""
     with open(path, "rb") as f:
@@ -697,8 +813,8 @@ def judge(name, kind, source):
             orig = node.lex(kind, "doc", a)
             deleted = orig if out == src else lex_or_unreadable(lambda p: node.lex(kind, "doc", p), b)
             ext_toks = lex_or_unreadable(lambda p: node.lex(kind, "extract", p), c)
-        elif kind in ("python", "xml", "toml"):
-            lex = {"python": python_lex, "xml": xml_lex, "toml": toml_lex}[kind]
+        elif kind in ("python", "xml", "toml", "yaml"):
+            lex = {"python": python_lex, "xml": xml_lex, "toml": toml_lex, "yaml": yaml_lex}[kind]
             orig = lex(a)
             # An output the lexer cannot read is a wrong output, not an error.
             deleted = lex_or_unreadable(lex, b)
@@ -936,6 +1052,9 @@ def corpus_tasks(corpus, sample, base=None):
     if corpus == "toml":
         files = toml_corpus(base or tempfile.mkdtemp(prefix="kelvorat-toml-"), TOML_CORPUS_FILES)
         return [("random " + os.path.basename(p), "toml", p) for p in spread(files, sample)]
+    if corpus == "yaml":
+        files = yaml_corpus(base or tempfile.mkdtemp(prefix="kelvorat-yaml-"), YAML_CORPUS_FILES)
+        return [("random " + os.path.basename(p), "yaml", p) for p in spread(files, sample)]
     if corpus in ("css", "scss", "less"):
         if not os.path.isdir(NODE_MODULES):
             raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
