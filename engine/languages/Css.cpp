@@ -4,25 +4,15 @@
 // deleted comment between two tokens leaves a space, since the tokens would
 // otherwise join.
 #include "engine/LanguageRecord.h"
+#include "engine/languages/CssRows.h"
 
 namespace kelvorat {
 namespace {
-
-constexpr BraceRow kRows[] = {
-    Protected(u"\\\""),                       // an escaped quote outside a string opens none: .a\"b
-    Protected(u"\\'"),
-    ProtectedWithEscapesOnLine(u"url(\"", u"\""),  // a quoted URL: a string, then the ')'
-    ProtectedWithEscapesOnLine(u"url('", u"'"),
-    ProtectedWithEscapes(u"url(", u")"),        // an unquoted URL is one token: url(a/*b*/c.png)
-    ProtectedWithEscapesOnLine(u"\"", u"\""),
-    ProtectedWithEscapesOnLine(u"'", u"'"),
-    BlockComment(u"/*", u"*/"),
-};
 
 constexpr std::string_view kExtensions[] = {"css"};
 
 }  // namespace
 
-extern const LanguageRecord CssLanguage{"css", {}, "CSS", kExtensions, {}, {}, kRows, nullptr};
+extern const LanguageRecord CssLanguage{"css", {}, "CSS", kExtensions, {}, {}, kCssRows, nullptr};
 
 }  // namespace kelvorat

@@ -495,13 +495,15 @@ def well_formed_xml(path):
 
 # --------------------------------------------------------------------- TOML
 
-def toml_comments(text):
-    """The comments of TOML text, found by tomllib itself: a '#' opens a
-    comment when text put after it leaves the document's value as it was
-    (in a string it would change the value; in a key or value, break it)."""
-    base = tomllib.loads(text)
+def hash_comments(text, parse, errors):
+    """The '#' comments of text, found by the language's own parser: a '#'
+    opens a comment when text put after it leaves what parse(text) answers
+    as it was (in a string it would change the value; elsewhere, break the
+    text). parse raises one of errors for text it cannot read."""
+    base = parse(text)
     comments = []
-    line_starts = [0] + [m.end() for m in re.finditer(r"\r\n|\r|\n", text)]
+    breaks = re.compile(r"\r\n|\r|\n")
+    line_starts = [0] + [m.end() for m in breaks.finditer(text)]
     commented = set()
     for m in re.finditer("#", text):
         p = m.start()
@@ -509,12 +511,12 @@ def toml_comments(text):
         if line in commented:
             continue
         try:
-            same = tomllib.loads(text[:p + 1] + "kelvorat" + text[p + 1:]) == base
-        except tomllib.TOMLDecodeError:
+            same = parse(text[:p + 1] + "kelvorat" + text[p + 1:]) == base
+        except errors:
             same = False
         if same:
             commented.add(line)
-            end = re.compile(r"\r\n|\r|\n").search(text, p)
+            end = breaks.search(text, p)
             comments.append(Tok("comment", text[p:end.start() if end else len(text)], line + 1, True, False))
     return base, comments
 
@@ -535,26 +537,9 @@ def yaml_lex(path):
     with open(path, "rb") as f:
         data = f.read()
     try:
-        text = data.decode("utf-8")
-        base = yaml_events(text)
+        base, comments = hash_comments(data.decode("utf-8"), yaml_events, yaml.YAMLError)
     except (UnicodeDecodeError, yaml.YAMLError) as e:
         raise LexError("yaml: %s" % str(e).replace("\n", " "))
-    breaks = re.compile(r"\r\n|\r|\n")
-    line_starts = [0] + [m.end() for m in breaks.finditer(text)]
-    comments, commented = [], set()
-    for m in re.finditer("#", text):
-        p = m.start()
-        line = next(i for i in range(len(line_starts) - 1, -1, -1) if line_starts[i] <= p)
-        if line in commented:
-            continue
-        try:
-            same = yaml_events(text[:p + 1] + "kelvorat" + text[p + 1:]) == base
-        except yaml.YAMLError:
-            same = False
-        if same:
-            commented.add(line)
-            end = breaks.search(text, p)
-            comments.append(Tok("comment", text[p:end.start() if end else len(text)], line + 1, True, False))
     # Lines are not compared: a comment after a block scalar that keeps its
     # line breaks goes with its line, or the scalar would gain one; the events
     # show every line break that means something. An extract holds no
@@ -610,33 +595,13 @@ def random_yaml(rng):
     return "\n".join(lines) + "\n"
 
 
-def yaml_corpus(base, count):
-    """count random documents that PyYAML reads, in a folder of base."""
-    import random
-    folder = os.path.join(base, "yaml-corpus")
-    os.makedirs(folder, exist_ok=True)
-    rng = random.Random(11)
-    paths = []
-    while len(paths) < count:
-        doc = random_yaml(rng)
-        try:
-            yaml_events(doc)
-        except yaml.YAMLError:
-            continue  # the generator's own slips: only valid documents count
-        path = os.path.join(folder, "doc%03d.yaml" % len(paths))
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(doc)
-        paths.append(path)
-    return paths
-
-
 def toml_lex(path):
     """The document's value with its line count, and its comments."""
     with open(path, "rb") as f:
         data = f.read()
     try:
         text = data.decode("utf-8")
-        value, comments = toml_comments(text)
+        value, comments = hash_comments(text, tomllib.loads, tomllib.TOMLDecodeError)
     except (UnicodeDecodeError, tomllib.TOMLDecodeError) as e:
         raise LexError("tomllib: %s" % e)
     lines = len(LINE_BREAK.findall(data))
@@ -915,20 +880,21 @@ def random_toml(rng):
     return "\n".join(lines) + "\n"
 
 
-def toml_corpus(base, count):
-    """count random documents that tomllib reads, in a folder of base."""
+def random_corpus(base, name, count, seed, make, check, errors):
+    """count random documents of make(rng) that check reads (the generator's
+    own slips left out), in a folder of base; the same every run."""
     import random
-    folder = os.path.join(base, "toml-corpus")
+    folder = os.path.join(base, name + "-corpus")
     os.makedirs(folder, exist_ok=True)
-    rng = random.Random(7)
+    rng = random.Random(seed)
     paths = []
     while len(paths) < count:
-        doc = random_toml(rng)
+        doc = make(rng)
         try:
-            tomllib.loads(doc)
-        except tomllib.TOMLDecodeError:
-            continue  # the generator's own slips: only valid documents count
-        path = os.path.join(folder, "doc%03d.toml" % len(paths))
+            check(doc)
+        except errors:
+            continue
+        path = os.path.join(folder, "doc%03d.%s" % (len(paths), name))
         with open(path, "w", encoding="utf-8") as f:
             f.write(doc)
         paths.append(path)
@@ -1050,10 +1016,12 @@ def corpus_tasks(corpus, sample, base=None):
                               and well_formed_xml(p))
         return [(p, "xml", p) for p in spread(files, sample)]
     if corpus == "toml":
-        files = toml_corpus(base or tempfile.mkdtemp(prefix="kelvorat-toml-"), TOML_CORPUS_FILES)
+        files = random_corpus(base or tempfile.mkdtemp(prefix="kelvorat-toml-"), "toml", TOML_CORPUS_FILES, 7,
+                              random_toml, tomllib.loads, tomllib.TOMLDecodeError)
         return [("random " + os.path.basename(p), "toml", p) for p in spread(files, sample)]
     if corpus == "yaml":
-        files = yaml_corpus(base or tempfile.mkdtemp(prefix="kelvorat-yaml-"), YAML_CORPUS_FILES)
+        files = random_corpus(base or tempfile.mkdtemp(prefix="kelvorat-yaml-"), "yaml", YAML_CORPUS_FILES, 11,
+                              random_yaml, yaml_events, yaml.YAMLError)
         return [("random " + os.path.basename(p), "yaml", p) for p in spread(files, sample)]
     if corpus in ("css", "scss", "less"):
         if not os.path.isdir(NODE_MODULES):
