@@ -238,7 +238,9 @@ TEST(FullDisk, InPlaceOnASmallTmpfs) {
   WriteBytes(dir / "big.cpp", text);
   WriteBytes(dir / "small.cpp", "s; // c\n");
 
-  const ToolRun r = RunInProcess(io, {"delete", "-i", dir / "big.cpp", dir / "small.cpp"});
+  // One thread: the big file's temporary file, removed when its write fails,
+  // must not hold the space when the small one is written.
+  const ToolRun r = RunInProcess(io, {"delete", "-i", "--jobs", "1", dir / "big.cpp", dir / "small.cpp"});
 
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("kelvorat: " + (dir / "big.cpp") + ": cannot write: no space left on the device"),
