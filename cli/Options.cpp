@@ -45,15 +45,7 @@ std::string LanguageList() {
   const std::string indent(25, ' ');
   std::string out;
   for (const Language l : Languages()) {
-    const LanguageRecord& r = l.Record();
-    std::string words(r.Title);
-    for (std::size_t i = 0; i < r.Aliases.size(); ++i) {
-      words.append(i == 0 ? " (also " : ", ").append(r.Aliases[i]);
-    }
-    if (!r.Aliases.empty()) words += ')';
-    words += ':';
-    for (const std::string_view e : r.Extensions) words.append(" .").append(e);
-    for (const std::string_view n : r.FileNames) words.append(" ").append(n);
+    const std::string words = LanguageSummary(l);
     std::string line = indent;
     line.append(l.Key());
     line.resize(std::max(line.size() + 1, indent.size() + 8), ' ');

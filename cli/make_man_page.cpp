@@ -31,15 +31,7 @@ std::string Escaped(std::string_view text) {
 std::string LanguageList() {
   std::string out;
   for (const kelvorat::Language l : kelvorat::Languages()) {
-    const kelvorat::LanguageRecord& r = l.Record();
-    out += ".TP\n.B " + Escaped(l.Key()) + "\n";
-    std::string line(r.Title);
-    for (std::size_t i = 0; i < r.Aliases.size(); ++i) line.append(i == 0 ? " (also " : ", ").append(r.Aliases[i]);
-    if (!r.Aliases.empty()) line += ')';
-    line += ':';
-    for (const std::string_view e : r.Extensions) line.append(" .").append(e);
-    for (const std::string_view n : r.FileNames) line.append(" ").append(n);
-    out += Escaped(line) + "\n";
+    out += ".TP\n.B " + Escaped(l.Key()) + "\n" + Escaped(kelvorat::LanguageSummary(l)) + "\n";
   }
   return out;
 }

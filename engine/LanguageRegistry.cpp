@@ -74,11 +74,21 @@ std::optional<Language> LanguageForFileName(std::string_view path) {
   return std::nullopt;
 }
 
+std::string LanguageSummary(Language language) {
+  const LanguageRecord& r = language.Record();
+  std::string words(r.Title);
+  for (std::size_t i = 0; i < r.Aliases.size(); ++i) words.append(i == 0 ? " (also " : ", ").append(r.Aliases[i]);
+  if (!r.Aliases.empty()) words += ')';
+  words += ':';
+  for (const std::string_view e : r.Extensions) words.append(" .").append(e);
+  for (const std::string_view n : r.FileNames) words.append(" ").append(n);
+  return words;
+}
+
 std::optional<Language> LanguageForInterpreterLine(std::string_view text) {
   if (text.substr(0, 2) != "#!") return std::nullopt;
-  std::string_view line = text.substr(2, text.find_first_of("\r\n") == std::string_view::npos
-                                             ? std::string_view::npos
-                                             : text.find_first_of("\r\n") - 2);
+  std::string_view line = text.substr(2);
+  line = line.substr(0, line.find_first_of("\r\n"));
   // The words of the line.
   std::string_view words[8];
   std::size_t count = 0;

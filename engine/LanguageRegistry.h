@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/LanguageRecord.h"
@@ -26,6 +27,10 @@ Language LanguageNamed(std::string_view name);
 // The language of a file name: an exact name first, then its extension (in
 // any letter case). A path's folders are not looked at.
 std::optional<Language> LanguageForFileName(std::string_view path);
+
+// A language in a few words for the help and the manual page: its title,
+// other names and file names, "C++ (also c++): .cpp .cc ...".
+std::string LanguageSummary(Language language);
 
 // The language of a text's "#!" line, by the interpreter it names, itself
 // or through env ("#!/usr/bin/env -S python3 -u"); a version after the name

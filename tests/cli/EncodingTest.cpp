@@ -62,10 +62,11 @@ const std::vector<ToolAction>& ToolActions() {
   return actions;
 }
 
-std::string Transformed(const std::string& bytes, Language language, ScanKind kind) {
+std::string Transformed(const std::string& bytes, Language language, ScanKind kind,
+                        std::optional<Encoding> forced = std::nullopt) {
   encodings::TextForm form;
   std::string reason;
-  if (!encodings::DetectForm(bytes, std::nullopt, form, reason)) return "<" + reason + ">";
+  if (!encodings::DetectForm(bytes, forced, form, reason)) return "<" + reason + ">";
   std::string out;
   encodings::StringSink sink(out);
   cli::TransformBytes(bytes, form, language, kind, sink);
@@ -106,12 +107,7 @@ TEST(SameTextInEveryEncoding, GivesTheSameTextOut) {
       for (const auto& [b, e] : collect.stretches) {
         kept += b == kSpace ? std::string(" ") : bytes.substr(offset[b], offset[e] - offset[b]);
       }
-      encodings::TextForm form;
-      std::string reason;
-      ASSERT_TRUE(encodings::DetectForm(bytes, Encoding::Cp932, form, reason)) << reason;
-      std::string out;
-      encodings::StringSink sink(out);
-      cli::TransformBytes(bytes, form, command.Lang, command.Scan, sink);
+      const std::string out = Transformed(bytes, command.Lang, command.Scan, Encoding::Cp932);
       EXPECT_EQ(ShowBytes(out), ShowBytes(kept));
       WideText decoded;
       encodings::DecodeCp932(out, decoded);
@@ -144,13 +140,7 @@ TEST(SingleBytes, GiveWhatTheEngineGivesOnTheCodeUnits) {
       SCOPED_TRACE(ShowBytes(bytes));
       std::string expected;
       for (const char16_t u : command.Run(text)) expected += static_cast<char>(u);
-      encodings::TextForm form;
-      std::string reason;
-      ASSERT_TRUE(encodings::DetectForm(bytes, Encoding::Latin1, form, reason)) << reason;
-      std::string out;
-      encodings::StringSink sink(out);
-      cli::TransformBytes(bytes, form, command.Lang, command.Scan, sink);
-      EXPECT_EQ(ShowBytes(out), ShowBytes(expected));
+      EXPECT_EQ(ShowBytes(Transformed(bytes, command.Lang, command.Scan, Encoding::Latin1)), ShowBytes(expected));
     }
   }
 }
