@@ -10,7 +10,8 @@
 
 namespace kelvorat::cli {
 
-enum class Action { Delete, Extract, List, Help, Version };
+enum class Action { Delete, Extract, List, Completions, Help, Version };
+enum class Color { Auto, Always, Never };
 
 struct Options {
   Action action = Action::Help;
@@ -23,6 +24,11 @@ struct Options {
   bool dryRun = false;               // --dry-run
   bool hardLinks = false;            // --hard-links: -i rewrites them through their inode
   unsigned jobs = 0;                 // --jobs; 0: one for each core
+  bool check = false;                // --check: name the files that would change
+  bool nullEnds = false;             // -0: --check ends each name with NUL
+  bool diff = false;                 // --diff: a unified diff of each change
+  Color color = Color::Auto;         // --color, of a diff
+  std::string shell;                 // completions: bash, zsh or fish
 };
 
 struct ParseResult {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "cli/Completions.h"
 #include "cli/Destination.h"
 #include "cli/FileIo.h"
 #include "cli/Jobs.h"
@@ -59,7 +60,8 @@ class Runner {
       if (!task.script) r.failure = Failure("unknown extension: name the language with --lang");
       return;
     }
-    const std::unique_ptr<Destination> destination = MakeDestination(o_, task, stream, r, folders_);
+    const bool colors = o_.color == Color::Always || (o_.color == Color::Auto && s_.outIsTerminal);
+    const std::unique_ptr<Destination> destination = MakeDestination(o_, task, stream, r, folders_, colors);
     Input input;
     const bool textOnly = o_.encoding != Encoding::Utf16LE && o_.encoding != Encoding::Utf16BE;
     r.failure = ReadInput(task, s_.in, textOnly,
@@ -73,7 +75,7 @@ class Runner {
       return;
     }
     const ScanKind kind = o_.action == Action::Delete ? ScanKind::Delete : ScanKind::Extract;
-    TransformBytes(input.bytes.View(), form, *language, kind, destination->Sink(), input.bytes.Scratch());
+    TransformBytes(input.bytes.View(), form, *language, kind, destination->Sink(input.bytes.View()), input.bytes.Scratch());
     r.failure = destination->Finish(input);
   }
 
@@ -134,9 +136,11 @@ int Transform(const Options& o, const ToolStreams& s) {
   Progress progress(s.err, s.errIsTerminal && tasks.size() > 4, tasks.size());
   int status = 0;
   const unsigned threads = o.jobs != 0 ? o.jobs : (s.cores != 0 ? s.cores : 1);
-  // One result for standard output goes there as it is made.
-  const bool toStdout = !o.inPlace && (o.output.empty() || o.output == "-");
-  const int stream = tasks.size() == 1 && toStdout ? s.out : -1;
+  // One result for standard output goes there as it is made; a diff is
+  // made whole first.
+  const bool toStdout = !o.inPlace && !o.check && (o.output.empty() || o.output == "-");
+  const int stream = tasks.size() == 1 && toStdout && !o.diff ? s.out : -1;
+  bool anyChanged = false;
   RunOrdered(
       tasks.size(), threads, 8 * static_cast<std::size_t>(threads),
       [&](std::size_t i) {
@@ -153,8 +157,13 @@ int Transform(const Options& o, const ToolStreams& s) {
         } else if (!r.note.empty()) {
           progress.Erase();
           Say(s, "kelvorat: " + name + ": " + r.note + "\n");
-        } else if (o.dryRun && r.changed) {
-          WriteAll(s.out, tasks[i].path + "\n");
+        } else if ((o.dryRun || o.check) && r.changed) {
+          anyChanged = true;
+          if (const Failure failure = WriteAll(s.out, tasks[i].path + (o.nullEnds ? '\0' : '\n'))) {
+            progress.Erase();
+            Say(s, "kelvorat: <stdout>: " + failure.Text() + "\n");
+            status = 1;
+          }
         } else if (!r.output.empty()) {
           if (const Failure failure = WriteAll(s.out, r.output)) {
             progress.Erase();
@@ -171,6 +180,8 @@ int Transform(const Options& o, const ToolStreams& s) {
       // to standard output.
       !toStdout);
   progress.Erase();
+  // --check answers whether any file would change.
+  if (o.check && anyChanged) status = 1;
   return status;
 }
 
@@ -202,6 +213,8 @@ int RunOrThrow(const std::vector<std::string>& args, const ToolStreams& s) {
       return WriteAll(s.out, "kelvorat " KELVORAT_VERSION_TEXT "\n") ? 1 : 0;
     case Action::List:
       return ListCommands(s);
+    case Action::Completions:
+      return WriteAll(s.out, CompletionScript(o.shell)) ? 1 : 0;
     case Action::Delete:
     case Action::Extract:
       return Transform(o, s);
