@@ -30,6 +30,15 @@ constexpr OptionSpec kOptions[] = {
      "followed, hidden folders are skipped unless named, binary files and FIFOs or devices are skipped "
      "with a note",
      "kelvorat delete -i -r src"},
+    {OptionId::NoIgnore, 0, "no-ignore", "", Completion::None,
+     "with -r: take the files that ignore files pass by. Without it a walk passes by what git would: the "
+     ".gitignore of every folder of a work tree, .git/info/exclude and the user's global excludes file, and "
+     "what a folder's .ignore names",
+     "kelvorat delete -i -r --no-ignore src"},
+    {OptionId::Glob, 'g', "glob", "GLOB", Completion::None,
+     "with -r: take only the files whose paths, relative to the folder walked, match GLOB (the syntax of "
+     ".gitignore); !GLOB passes files and folders by. Repeatable: the last glob that matches decides",
+     "kelvorat delete -i -r -g '*.h' -g '!third_party' src"},
     {OptionId::DryRun, 0, "dry-run", "", Completion::None,
      "with -i: list the files that would change, write nothing; files that -i would refuse are errors",
      "kelvorat delete -i -r --dry-run src"},

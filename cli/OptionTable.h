@@ -14,6 +14,8 @@ enum class OptionId {
   InPlace,
   HardLinks,
   Recursive,
+  NoIgnore,
+  Glob,
   DryRun,
   Check,
   Null,

@@ -59,6 +59,7 @@ std::string Needs(const OptionSpec& spec) {
     case OptionId::Encoding: return "an encoding";
     case OptionId::Jobs: return "a number of threads from 1 to 1024";
     case OptionId::Color: return "auto, always or never";
+    case OptionId::Glob: return "a glob";
     default: return "a value";
   }
 }
@@ -167,6 +168,11 @@ class Parser {
       case OptionId::InPlace: o_.inPlace = true; return true;
       case OptionId::HardLinks: o_.hardLinks = true; return true;
       case OptionId::Recursive: o_.recursive = true; return true;
+      case OptionId::NoIgnore: o_.filter.ignoreFiles = false; return true;
+      case OptionId::Glob:
+        if (value->empty()) return needs();
+        o_.filter.globs.push_back(*value);
+        return true;
       case OptionId::DryRun: o_.dryRun = true; return true;
       case OptionId::Check: o_.check = true; return true;
       case OptionId::Null: o_.nullEnds = true; return true;
@@ -254,6 +260,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     r.error = "--color goes with --diff";
   } else if (o.inPlace && readsStdin) {
     r.error = "-i needs files: standard input cannot be rewritten in place";
+  } else if ((!o.filter.ignoreFiles || !o.filter.globs.empty()) && !o.recursive) {
+    r.error = std::string(o.filter.globs.empty() ? "--no-ignore" : "--glob") + " goes with -r";
   } else if (o.dryRun && !o.inPlace) {
     r.error = "--dry-run goes with -i";
   } else if (o.hardLinks && !o.inPlace) {

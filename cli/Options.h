@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/IgnoreRules.h"
 #include "cli/Transform.h"
 #include "engine/LanguageRegistry.h"
 
@@ -21,6 +22,7 @@ struct Options {
   std::string output;                // -o FILE; empty or "-": standard output
   bool inPlace = false;              // -i
   bool recursive = false;            // -r
+  WalkFilter filter;                 // --no-ignore, --glob: what -r passes by
   bool dryRun = false;               // --dry-run
   bool hardLinks = false;            // --hard-links: -i rewrites them through their inode
   unsigned jobs = 0;                 // --jobs; 0: one for each core

@@ -53,7 +53,8 @@ class Runner {
     std::optional<Language> language = task.language;
     if (!language) {
       language = LanguageOfScript(task);
-      if (language && task.script && o_.language) language = o_.language;
+      // With --lang, a walk takes the scripts of that language alone.
+      if (language && task.script && o_.language && !(*language == *o_.language)) return;
     }
     if (!language) {
       // A file found with no extension and no "#!" line is not source code.
@@ -130,7 +131,7 @@ class Progress {
 void Say(const ToolStreams& s, const std::string& text) { WriteAll(s.err, text); }
 
 int Transform(const Options& o, const ToolStreams& s) {
-  std::vector<FileTask> tasks = ListTasks(o.paths, o.recursive, o.language);
+  std::vector<FileTask> tasks = ListTasks(o.paths, o.recursive, o.language, o.filter);
   std::vector<Result> results(tasks.size());
   const Runner runner(o, s);
   Progress progress(s.err, s.errIsTerminal && tasks.size() > 4, tasks.size());
