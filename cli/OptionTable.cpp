@@ -5,6 +5,8 @@ namespace {
 
 constexpr std::string_view kEncodings[] = {"utf-8", "utf-16le", "utf-16be", "cp932", "latin-1"};
 constexpr std::string_view kColors[] = {"auto", "always", "never"};
+constexpr std::string_view kKeepKinds[] = {"license", "directives", "doc", "todo"};
+constexpr std::string_view kFormats[] = {"text", "json", "tsv"};
 
 constexpr OptionSpec kOptions[] = {
     {OptionId::Lang, 'l', "lang", "LANG", Completion::Language,
@@ -42,6 +44,29 @@ constexpr OptionSpec kOptions[] = {
     {OptionId::DryRun, 0, "dry-run", "", Completion::None,
      "with -i: list the files that would change, write nothing; files that -i would refuse are errors",
      "kelvorat delete -i -r --dry-run src"},
+    {OptionId::Tidy, 0, "tidy", "", Completion::None,
+     "with delete: remove the lines that deletion left empty or blank where a comment stood, with their line "
+     "breaks, and the blanks it left at the ends of lines; lines without comments stay as they are",
+     "kelvorat delete --tidy main.c"},
+    {OptionId::KeepLines, 0, "keep-lines", "", Completion::None,
+     "with delete: keep the line breaks of deleted block comments, so that every line keeps its number (in a "
+     "C or C++ preprocessor directive a backslash before each keeps the directive whole)",
+     "kelvorat delete --keep-lines main.c"},
+    {OptionId::Keep, 0, "keep", "KINDS", Completion::Choice,
+     "with delete: keep the comments of these kinds, byte for byte: license (the first comment of a file when "
+     "it names a copyright or licence, /*! and @license comments), directives (#! lines, encoding lines, and "
+     "comments tools read: eslint-, NOLINT, noqa, ...), doc (/**, ///, //!, /*!), todo (TODO, FIXME, XXX, "
+     "HACK); a comma-separated list, repeatable",
+     "kelvorat delete --keep license,directives -i -r src", kKeepKinds},
+    {OptionId::KeepMatching, 0, "keep-matching", "REGEX", Completion::None,
+     "with delete: keep the comments in which REGEX (ECMAScript) finds a match; it is matched against the "
+     "whole comment, its delimiters included",
+     "kelvorat delete --keep-matching '^// (TODO|NOTE)' main.c"},
+    {OptionId::Format, 0, "format", "FORMAT", Completion::Choice,
+     "with extract: text (the default: the comments on their lines), json (one JSON object per comment per "
+     "line: path, language, line, column, end_line, end_column, kind, text) or tsv (the same fields, tab "
+     "separated, with a header line)",
+     "kelvorat extract --format json -r src", kFormats},
     {OptionId::Check, 0, "check", "", Completion::None,
      "write nothing but the names of the files that would change, one a line; exit status 1 if there is "
      "any, 0 if none. For a hook or a CI job that keeps comments out of sources",

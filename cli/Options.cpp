@@ -60,6 +60,9 @@ std::string Needs(const OptionSpec& spec) {
     case OptionId::Jobs: return "a number of threads from 1 to 1024";
     case OptionId::Color: return "auto, always or never";
     case OptionId::Glob: return "a glob";
+    case OptionId::Keep: return "kinds: license, directives, doc, todo";
+    case OptionId::KeepMatching: return "a regular expression";
+    case OptionId::Format: return "text, json or tsv";
     default: return "a value";
   }
 }
@@ -165,6 +168,31 @@ class Parser {
         }
         colorGiven = true;
         return true;
+      case OptionId::Tidy: o_.layout.tidy = true; return true;
+      case OptionId::KeepLines: o_.layout.keepLines = true; return true;
+      case OptionId::Keep:
+        if (value->empty()) return needs();
+        if (const auto unknown = ParseKeepKinds(*value, o_.layout.keep.kinds)) {
+          return Error("unknown kind '" + *unknown + "' for --keep (license, directives, doc, todo)");
+        }
+        return true;
+      case OptionId::KeepMatching: {
+        std::string error;
+        if (!CompileKeepRegex(*value, error)) return Error("--keep-matching '" + *value + "': " + error);
+        o_.layout.keep.regexes.push_back(*value);
+        return true;
+      }
+      case OptionId::Format:
+        if (*value == "text") {
+          o_.format = Format::Text;
+        } else if (*value == "json") {
+          o_.format = Format::Json;
+        } else if (*value == "tsv") {
+          o_.format = Format::Tsv;
+        } else {
+          return needs();
+        }
+        return true;
       case OptionId::InPlace: o_.inPlace = true; return true;
       case OptionId::HardLinks: o_.hardLinks = true; return true;
       case OptionId::Recursive: o_.recursive = true; return true;
@@ -248,7 +276,16 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   const bool readsStdin =
       o.paths.empty() || std::find(o.paths.begin(), o.paths.end(), "-") != o.paths.end();
   const bool outputGiven = parser.outputGiven;
-  if (o.inPlace && outputGiven) {
+  const bool records = o.format != Format::Text;
+  if (o.layout.Any() && o.action != Action::Delete) {
+    r.error = "--tidy, --keep-lines, --keep and --keep-matching go with delete";
+  } else if (o.layout.tidy && o.layout.keepLines) {
+    r.error = "--tidy removes lines that --keep-lines keeps: they cannot go together";
+  } else if (records && o.action != Action::Extract) {
+    r.error = "--format goes with extract";
+  } else if (records && (o.inPlace || o.check || o.diff)) {
+    r.error = "--format json and tsv write records to standard output or -o: not with -i, --check or --diff";
+  } else if (o.inPlace && outputGiven) {
     r.error = "-i and -o cannot go together";
   } else if (o.check && (o.inPlace || outputGiven || o.diff)) {
     r.error = "--check writes nothing: it goes with neither -i, -o nor --diff";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/DeletionLayout.h"
 #include "cli/IgnoreRules.h"
 #include "cli/Transform.h"
 #include "engine/LanguageRegistry.h"
@@ -13,6 +14,7 @@ namespace kelvorat::cli {
 
 enum class Action { Delete, Extract, List, Completions, Help, Version };
 enum class Color { Auto, Always, Never };
+enum class Format { Text, Json, Tsv };
 
 struct Options {
   Action action = Action::Help;
@@ -26,6 +28,8 @@ struct Options {
   bool dryRun = false;               // --dry-run
   bool hardLinks = false;            // --hard-links: -i rewrites them through their inode
   unsigned jobs = 0;                 // --jobs; 0: one for each core
+  LayoutOptions layout;              // --tidy, --keep-lines, --keep, --keep-matching
+  Format format = Format::Text;      // --format, of extract
   bool check = false;                // --check: name the files that would change
   bool nullEnds = false;             // -0: --check ends each name with NUL
   bool diff = false;                 // --diff: a unified diff of each change

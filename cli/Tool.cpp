@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "cli/CommentRecords.h"
 #include "cli/Completions.h"
 #include "cli/Destination.h"
 #include "cli/FileIo.h"
@@ -76,7 +77,26 @@ class Runner {
       return;
     }
     const ScanKind kind = o_.action == Action::Delete ? ScanKind::Delete : ScanKind::Extract;
-    TransformBytes(input.bytes.View(), form, *language, kind, destination->Sink(input.bytes.View()), input.bytes.Scratch());
+    ByteSink& sink = destination->Sink(input.bytes.View());
+    // The options that keep comments or lay out the result stand between
+    // the scan and the destination.
+    std::optional<DeletionLayout> layout;
+    if (kind == ScanKind::Delete && o_.layout.Any()) {
+      layout.emplace(o_.layout, *language, form.encoding, input.bytes.View(), sink);
+    }
+    // Comments as data: records in place of the extraction's text.
+    std::optional<CommentRecords> records;
+    if (kind == ScanKind::Extract && o_.format != Format::Text) {
+      const RecordFormat format = o_.format == Format::Json ? RecordFormat::Json : RecordFormat::Tsv;
+      // The header of the one file of -o goes into it.
+      if (format == RecordFormat::Tsv && !o_.output.empty() && o_.output != "-") {
+        sink.Put(CommentRecords::TsvHeader().data(), CommentRecords::TsvHeader().size());
+      }
+      records.emplace(format, task.path, *language, form.encoding, input.bytes.View(), sink);
+    }
+    ByteSink& into = layout ? static_cast<ByteSink&>(*layout) : records ? *records : sink;
+    TransformBytes(input.bytes.View(), form, *language, kind, into, input.bytes.Scratch());
+    if (layout) layout->Finish();
     r.failure = destination->Finish(input);
   }
 
@@ -142,6 +162,12 @@ int Transform(const Options& o, const ToolStreams& s) {
   const bool toStdout = !o.inPlace && !o.check && (o.output.empty() || o.output == "-");
   const int stream = tasks.size() == 1 && toStdout && !o.diff ? s.out : -1;
   bool anyChanged = false;
+  if (o.format == Format::Tsv && toStdout && (o.output.empty() || o.output == "-")) {
+    if (const Failure failure = WriteAll(s.out, CommentRecords::TsvHeader())) {
+      Say(s, "kelvorat: <stdout>: " + failure.Text() + "\n");
+      return 1;
+    }
+  }
   RunOrdered(
       tasks.size(), threads, 8 * static_cast<std::size_t>(threads),
       [&](std::size_t i) {

@@ -247,8 +247,13 @@ constexpr OwnScan kScan{ScanUnits, ScanBytes};
 constexpr std::string_view kAliases[] = {"yml"};
 constexpr std::string_view kExtensions[] = {"yml", "yaml"};
 
+// Comments that editors and linters read.
+constexpr std::string_view kDirectives[] = {"yaml-language-server:", "yamllint ", "prettier-ignore",
+                                            "@formatter:off", "@formatter:on"};
+constexpr CommentConventions kConventions{kDirectives, {}};
+
 }  // namespace
 
-extern const LanguageRecord YamlLanguage{"yaml", kAliases, "YAML", kExtensions, {}, {}, {}, nullptr, &kScan};
+extern const LanguageRecord YamlLanguage{"yaml", kAliases, "YAML", kExtensions, {}, {}, {}, nullptr, &kScan, &kConventions};
 
 }  // namespace kelvorat

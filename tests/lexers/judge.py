@@ -13,6 +13,7 @@ import io
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -606,7 +607,8 @@ def toml_lex(path):
         raise LexError("tomllib: %s" % e)
     lines = len(LINE_BREAK.findall(data))
     # An extract has no value, only comments.
-    items = [Tok("value", "%r in %d lines" % (value, lines), 1, False, False)] if value != {} else []
+    # (--tidy may remove lines: the count is compared as the value's gap.)
+    items = [Tok("value", repr(value), 1, False, False, lines)] if value != {} else []
     return items + comments
 
 
@@ -654,18 +656,56 @@ def first_difference(a, b, key):
     return None
 
 
-def judge_delete(src, out, orig, deleted, merge=False):
+def collapsed(text):
+    return " ".join(text.split())
+
+
+def judge_delete(src, out, orig, deleted, merge=False, options=(), kind=None):
     """Failures of the delete output: its tokens but comments and
     whitespace must be the original's, and it must hold no comment. With
     merge (HTML), data is merged once the comments are out: what stood on
-    both sides of a deleted comment is one piece of text in the output."""
+    both sides of a deleted comment is one piece of text in the output.
+
+    With the options of delete: --tidy removes lines, so the line breaks
+    between tokens are not compared (nor, in merged data, runs of white
+    space); --keep-lines keeps every token on its line; --keep and
+    --keep-matching leave comments, which must be the original's, in order."""
     failures = []
+    tidy = "--tidy" in options
+    keep_lines = "--keep-lines" in options
+    # After a YAML block scalar that keeps its trailing line breaks (|+, >+),
+    # comment lines go whole even with --keep-lines: a line break left there
+    # would join the scalar.
+    keeping_scalar = kind == "yaml" and re.search(rb"[|>][0-9]?\+", src)
+    # In HTML and XML a comment inside a word of text (a<!-- -->b) leaves no
+    # line break, which would put white space into the text: lines are then
+    # not compared.
+    if merge and keep_lines:
+        keep_lines, tidy = False, True
+    if (keep_lines and not keeping_scalar
+            and len(LINE_BREAK.findall(src)) != len(LINE_BREAK.findall(out))):
+        failures.append(("damaged", "%d line breaks, the input has %d"
+                         % (len(LINE_BREAK.findall(out)), len(LINE_BREAK.findall(src)))))
+    keeps = any(o.startswith("--keep") and o != "--keep-lines" for o in options)
 
     def keep(toks):
         kept = [t for t in toks if not t.comment and not t.space]
-        return merge_data(kept) if merge else kept
+        if merge:
+            kept = merge_data(kept)
+            # --tidy changes the white space of text, which browsers collapse.
+            if tidy:
+                kept = [t._replace(text=collapsed(t.text)) if t.kind == "data" else t for t in kept]
+                kept = [t for t in kept if not (t.kind == "data" and not t.text)]
+        return kept
 
-    diff = first_difference(keep(orig), keep(deleted), lambda t: (t.kind, t.text, t.gap))
+    def key(t):
+        if tidy:
+            return (t.kind, t.text)
+        if keep_lines:
+            return (t.kind, t.text, t.line)
+        return (t.kind, t.text, t.gap)
+
+    diff = first_difference(keep(orig), keep(deleted), key)
     if diff:
         i, x, y = diff
         detail = "token %d: original %s, output %s" % (i + 1, show_tok(x), show_tok(y))
@@ -677,6 +717,14 @@ def judge_delete(src, out, orig, deleted, merge=False):
             detail += "\n    output:\n" + context_lines(out, y.line)
         failures.append(("damaged", detail))
     left = [t for t in deleted if t.comment]
+    if keeps:
+        # Each comment left is one of the original's, in order.
+        texts = iter([t.text for t in orig if t.comment])
+        stray = [t for t in left if not any(t.text == o for o in texts)]
+        if stray:
+            failures.append(("comment left", "%s is no comment of the original, or out of order\n%s"
+                             % (show_tok(stray[0]), context_lines(out, stray[0].line))))
+        left = []
     if left:
         failures.append(("comment left", "%d left, first: %s\n%s"
                          % (len(left), show_tok(left[0]), context_lines(out, left[0].line))))
@@ -707,16 +755,18 @@ def judge_extract(src, ext, orig, extracted):
 WORKER = {}
 
 
-def worker_init(base, tool, java_classes):
+def worker_init(base, tool, java_classes, options):
     WORKER["dir"] = tempfile.mkdtemp(dir=base)
     WORKER["tool"] = tool
+    WORKER["options"] = options
     WORKER["java"] = JavaScanner(java_classes) if java_classes else None
     WORKER["node"] = NodeScanner()  # started at its first file
 
 
 def run_tool(command, lang, path):
+    options = WORKER["options"] if command == "delete" else []
     try:
-        proc = subprocess.run([WORKER["tool"], command, "--lang", lang, path],
+        proc = subprocess.run([WORKER["tool"], command, *options, "--lang", lang, path],
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=TOOL_TIMEOUT)
     except subprocess.TimeoutExpired:
@@ -761,7 +811,10 @@ def judge(name, kind, source):
         f.write(src)
 
     out, err = run_tool("delete", lang, a)
-    if err is None:
+    options = WORKER["options"]
+    # The options change deletion alone: extraction is judged without them.
+    extracted = b""
+    if err is None and not options:
         extracted, err = run_tool("extract", lang, a)
     if err is not None:
         return Verdict(name, {"error"}, [("error", err)])
@@ -801,8 +854,9 @@ def judge(name, kind, source):
     except LexError as e:
         return Verdict(name, {"error"}, [("error", "lexer: %s" % e)])
 
-    failures = (judge_delete(src, out, orig, deleted, merge=kind in ("html", "xml"))
-                + judge_extract(src, extracted, orig, ext_toks))
+    failures = judge_delete(src, out, orig, deleted, merge=kind in ("html", "xml"), options=options, kind=kind)
+    if not options:
+        failures += judge_extract(src, extracted, orig, ext_toks)
     return Verdict(name, {f for f, _ in failures}, failures)
 
 
@@ -1068,6 +1122,9 @@ def main():
                         help="the kelvorat to judge (default: build/bin/kelvorat)")
     parser.add_argument("--jobs", type=int, default=2, metavar="J",
                         help="worker processes (default: 2)")
+    parser.add_argument("--delete-options", default="", metavar="OPTIONS",
+                        help="judge delete run with these options (--tidy, --keep-lines, --keep ...); "
+                             "extraction is then not judged")
     parser.add_argument("corpora", nargs="*", metavar="CORPUS",
                         help="among %s (default: all)" % " ".join(CORPORA))
     args = parser.parse_args()
@@ -1095,7 +1152,7 @@ def main():
         classes = compile_java(base) if needs_java else None
         with concurrent.futures.ProcessPoolExecutor(
                 max_workers=args.jobs, initializer=worker_init,
-                initargs=(base, tool, classes)) as pool:
+                initargs=(base, tool, classes, shlex.split(args.delete_options))) as pool:
             for corpus in corpora:
                 started = time.monotonic()
                 counts = dict.fromkeys(FAILURES, 0)
