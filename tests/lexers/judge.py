@@ -751,6 +751,24 @@ def judge_extract(src, ext, orig, extracted):
     return []
 
 
+def judge_records(records, orig):
+    """Failures of extract --format json: a record for each of the lexer's
+    comments, in order, each on the line where the lexer found it."""
+    try:
+        got = [json.loads(line) for line in records.decode("utf-8").splitlines()]
+    except (UnicodeDecodeError, ValueError) as e:
+        return [("extract wrong", "--format json is no JSON Lines: %s" % e)]
+    want = [t for t in orig if t.comment]
+    for i in range(max(len(want), len(got))):
+        w = want[i] if i < len(want) else None
+        g = got[i] if i < len(got) else None
+        if w is None or g is None or w.line != g["line"]:
+            return [("extract wrong", "--format json, comment %d: the lexer's %s, the record's %s"
+                     % (i + 1, show_tok(w) if w else "none",
+                        "line %d: %s" % (g["line"], show(g["text"], 60)) if g else "none"))]
+    return []
+
+
 # Per worker process: its folder, the tool, and its JVM.
 WORKER = {}
 
@@ -763,8 +781,8 @@ def worker_init(base, tool, java_classes, options):
     WORKER["node"] = NodeScanner()  # started at its first file
 
 
-def run_tool(command, lang, path):
-    options = WORKER["options"] if command == "delete" else []
+def run_tool(command, lang, path, extra=()):
+    options = (WORKER["options"] if command == "delete" else []) + list(extra)
     try:
         proc = subprocess.run([WORKER["tool"], command, *options, "--lang", lang, path],
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -814,8 +832,11 @@ def judge(name, kind, source):
     options = WORKER["options"]
     # The options change deletion alone: extraction is judged without them.
     extracted = b""
+    records = b""
     if err is None and not options:
         extracted, err = run_tool("extract", lang, a)
+    if err is None and not options:
+        records, err = run_tool("extract", lang, a, ["--format", "json"])
     if err is not None:
         return Verdict(name, {"error"}, [("error", err)])
     with open(b, "wb") as f:
@@ -857,6 +878,7 @@ def judge(name, kind, source):
     failures = judge_delete(src, out, orig, deleted, merge=kind in ("html", "xml"), options=options, kind=kind)
     if not options:
         failures += judge_extract(src, extracted, orig, ext_toks)
+        failures += judge_records(records, orig)
     return Verdict(name, {f for f, _ in failures}, failures)
 
 
