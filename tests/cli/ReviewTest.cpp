@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/LanguageRegistry.h"
 #include "tests/cli/Support.h"
 
 namespace kelvorat::testing {
@@ -285,6 +287,41 @@ TEST(Completions, ZshAndFishReadTheirScripts) {
   for (const char* word : {"yaml", "--check", "completions"}) {
     EXPECT_NE(offered.find(word), std::string::npos) << word << " not offered: " << offered;
   }
+}
+
+// The pre-commit hooks take the files of every language the tool knows, by
+// extension and by name, and no other.
+TEST(PreCommitHooks, TakeTheFilesOfEveryLanguage) {
+  const std::string hooks = ReadBytes(".pre-commit-hooks.yaml");
+  const std::string marker = "files: &known '";
+  const std::size_t at = hooks.find(marker);
+  ASSERT_NE(at, std::string::npos) << "no files pattern";
+  std::string pattern = hooks.substr(at + marker.size(), hooks.find("'\n", at) - at - marker.size());
+  ASSERT_EQ(pattern.rfind("(?i)", 0), 0u) << pattern;
+  pattern.erase(0, 4);  // the letter case is left to std::regex
+  const std::regex files(pattern, std::regex::ECMAScript | std::regex::icase);
+  for (const Language l : Languages()) {
+    for (const std::string_view e : l.Record().Extensions) {
+      for (const std::string& name : {"a." + std::string(e), "src/deep/B." + std::string(e)}) {
+        EXPECT_TRUE(std::regex_search(name, files)) << l.Key() << ": " << name << " is not taken";
+      }
+    }
+    for (const std::string_view n : l.Record().FileNames) {
+      EXPECT_TRUE(std::regex_search("dir/" + std::string(n), files)) << l.Key() << ": " << n << " is not taken";
+      EXPECT_TRUE(std::regex_search(std::string(n), files)) << l.Key() << ": " << n << " is not taken";
+    }
+  }
+  for (const char* other : {"README.md", "package.json", "Makefile", "a.c.orig", "xtsconfig.json", "a.hx"}) {
+    EXPECT_FALSE(std::regex_search(std::string(other), files)) << other << " is taken";
+  }
+  // Every pattern it lists is a language's.
+  const std::size_t open = pattern.find("\\.(") + 4;
+  std::string list = pattern.substr(open, pattern.find(')', open) - open);
+  std::size_t count = 0;
+  for (const Language l : Languages()) count += l.Record().Extensions.size();
+  std::size_t listed = 1;
+  for (const char c : list) listed += c == '|' ? 1 : 0;
+  EXPECT_EQ(listed, count) << "extensions listed: " << list;
 }
 
 }  // namespace
