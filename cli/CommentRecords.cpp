@@ -1,6 +1,8 @@
 #include "cli/CommentRecords.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/KeepRules.h"
 #include "encodings/Cp932.h"
@@ -30,7 +32,12 @@ std::string PathAsUtf8(std::string_view path) {
 
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
+  std::size_t plain = 0;  // the start of the run of characters that need no escape
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+    out.append(text, plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -42,11 +49,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
           char escaped[8];
           std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
           out += escaped;
-        } else {
-          out += c;
         }
     }
   }
+  out.append(text, plain, text.size() - plain);
   out += '"';
 }
 
@@ -104,6 +110,35 @@ std::size_t CommentRecords::CharLength(std::size_t offset) const {
 }
 
 void CommentRecords::Advance(std::size_t offset) {
+  if (encoding_ == Encoding::Utf8 || encoding_ == Encoding::Latin1) {
+    // One byte a unit: lines counted in bulk, columns after the last break.
+    const char* p = input_.data() + at_;
+    const char* const end = input_.data() + offset;
+    if (p >= end) return;
+    if (afterCr_ && *p == '\n') ++p;  // the LF of a CR LF
+    afterCr_ = false;
+    const char* last = end;  // after the last line break
+    while (last > p && last[-1] != '\n' && last[-1] != '\r') --last;
+    if (last > p) {
+      std::size_t breaks = static_cast<std::size_t>(std::count(p, last, '\n'));
+      // A CR is a line break of its own unless an LF follows it.
+      for (const char* cr = p; (cr = static_cast<const char*>(std::memchr(cr, '\r', last - cr))) != nullptr; ++cr) {
+        if (cr + 1 == last || cr[1] != '\n') ++breaks;
+      }
+      line_ += breaks;
+      column_ = 1;
+      afterCr_ = last[-1] == '\r';
+      p = last;
+    }
+    if (encoding_ == Encoding::Latin1) {
+      column_ += static_cast<std::size_t>(end - p);
+    } else {
+      column_ += static_cast<std::size_t>(
+          std::count_if(p, end, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    }
+    at_ = offset;
+    return;
+  }
   const std::size_t unit = encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE ? 2 : 1;
   while (at_ < offset) {
     const std::size_t length = CharLength(at_);
@@ -131,8 +166,13 @@ void CommentRecords::Comment(const char* data, std::size_t size, CommentShape sh
   const std::size_t line = line_;
   const std::size_t column = column_;
   // To the start of the comment's last character.
-  std::size_t last = begin;
-  for (std::size_t k = begin; k < begin + size; k += CharLength(k)) last = k;
+  std::size_t last = begin + size - 1;
+  if (encoding_ == Encoding::Utf8) {
+    while (last > begin && (static_cast<unsigned char>(input_[last]) & 0xC0) == 0x80) --last;
+  } else if (encoding_ != Encoding::Latin1) {
+    last = begin;
+    for (std::size_t k = begin; k < begin + size; k += CharLength(k)) last = k;
+  }
   Advance(last);
   const std::size_t endLine = line_;
   const std::size_t endColumn = column_;

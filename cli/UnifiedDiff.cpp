@@ -9,7 +9,9 @@ constexpr std::size_t kContext = 3;
 
 // The offsets where each line starts, and one past the end.
 std::vector<std::size_t> LineStarts(std::string_view text) {
-  std::vector<std::size_t> starts{0};
+  std::vector<std::size_t> starts;
+  starts.reserve(text.size() / 32 + 2);
+  starts.push_back(0);
   for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
     starts.push_back(at + 1);
   }
@@ -27,6 +29,9 @@ class Writer {
  public:
   Writer(std::string_view in, std::string_view out, DiffColors colors)
       : in_(in), out_(out), inLines_(LineStarts(in)), outLines_(LineStarts(out)), colors_(colors) {}
+
+  // Room for a diff of every line, so that the text is not moved as it grows.
+  void Reserve() { text_.reserve(in_.size() + out_.size() + 2 * (InLines() + OutLines()) + 64); }
 
   std::size_t InLines() const { return inLines_.size() - 1; }
   std::size_t OutLines() const { return outLines_.size() - 1; }
@@ -150,6 +155,7 @@ std::string UnifiedDiff(const DiffSink& sink, std::string_view path, DiffColors 
   }
   if (nextIn != w.InLines() || nextOut != w.OutLines()) changes.push_back({nextIn, w.InLines(), nextOut, w.OutLines()});
   if (changes.empty()) return {};
+  w.Reserve();
   w.Header(path);
   // Changes whose contexts touch or overlap share a hunk.
   std::size_t first = 0;

@@ -23,7 +23,7 @@ namespace kelvorat::cli {
 class DiffSink final : public encodings::ByteSink {
  public:
   // The input whose stretches the result is made of.
-  explicit DiffSink(std::string_view input) : input_(input) {}
+  explicit DiffSink(std::string_view input) : input_(input) { output_.reserve(input.size()); }
   void Put(const char* data, std::size_t size) override;
 
   std::string_view Output() const { return output_; }
