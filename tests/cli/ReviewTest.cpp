@@ -193,11 +193,7 @@ TEST(Check, NamesFilesThatWouldChangeAndWritesNothing) {
 }
 
 TEST(ReviewOptions, UsageErrors) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<UsageErrorCase> cases = {
       {{"delete", "--check", "-i", "a.c"}, "--check writes nothing"},
       {{"delete", "--check", "--diff", "a.c"}, "--check writes nothing"},
       {{"delete", "--diff", "-o", "b.c", "a.c"}, "--diff writes nothing"},
@@ -210,12 +206,7 @@ TEST(ReviewOptions, UsageErrors) {
   };
   TempDir dir;
   WriteBytes(dir / "a.c", "int a;\n");
-  for (const Case& c : cases) {
-    const RunResult r = RunKelvorat(dir.Path(), c.args);
-    EXPECT_EQ(r.status, 2) << c.message;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-  }
+  EXPECT_EQ(UsageErrorFailures(dir.Path(), cases), std::vector<std::string>{});
 }
 
 // The bash script completes commands, options and their values as a user
