@@ -773,10 +773,10 @@ def judge_records(records, orig):
 WORKER = {}
 
 
-def worker_init(base, tool, java_classes, options):
+def worker_init(base, tool, java_classes, options=()):
     WORKER["dir"] = tempfile.mkdtemp(dir=base)
     WORKER["tool"] = tool
-    WORKER["options"] = options
+    WORKER["options"] = list(options)
     WORKER["java"] = JavaScanner(java_classes) if java_classes else None
     WORKER["node"] = NodeScanner()  # started at its first file
 
