@@ -1,0 +1,82 @@
+// What a language's own scan sends to its sink: the text of the code, which
+// deletion keeps and whose line breaks extraction keeps, and the comments,
+// which extraction keeps and deletion drops. Stretches go out in order,
+// joined where they touch; where a deleted comment would let the characters
+// on either side read as one token, one space goes between them.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/BraceTable.h"
+#include "engine/CommentScan.h"
+#include "engine/UnitTraits.h"
+
+namespace kelvorat {
+
+template <class Unit>
+class ScanOutput {
+ public:
+  ScanOutput(ScanKind kind, const Unit* s, std::size_t n, StretchSink& sink)
+      : extract_(kind == ScanKind::Extract), s_(s), n_(n), sink_(sink) {}
+  ScanOutput(const ScanOutput&) = delete;
+  ScanOutput& operator=(const ScanOutput&) = delete;
+  ~ScanOutput() = default;
+
+  // Code, or any text that is not a comment: [begin, end).
+  void Text(std::size_t begin, std::size_t end) {
+    if (begin >= end) return;
+    if (!extract_) {
+      if (gap_) {
+        gap_ = false;
+        if (pendingEnd_ > 0 && JoinsAsToken(UnitTraits<Unit>::Before(s_, pendingEnd_),
+                                            UnitTraits<Unit>::At(s_, n_, begin))) {
+          Flush();
+          sink_.Separate();
+        }
+      }
+      Keep(begin, end);
+      return;
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+      if (s_[i] == static_cast<Unit>('\r') || s_[i] == static_cast<Unit>('\n')) Keep(i, i + 1);
+    }
+  }
+
+  // Sends what is still held; the last call.
+  void Finish() { Flush(); }
+
+  // A comment [begin, end); keepsApart: one that may stand between two tokens.
+  void Comment(std::size_t begin, std::size_t end, bool keepsApart) {
+    if (begin >= end) return;
+    if (extract_) {
+      Keep(begin, end);
+    } else if (keepsApart) {
+      gap_ = true;
+    }
+  }
+
+ private:
+  void Keep(std::size_t begin, std::size_t end) {
+    if (begin == pendingEnd_) {
+      pendingEnd_ = end;
+      return;
+    }
+    Flush();
+    pendingBegin_ = begin;
+    pendingEnd_ = end;
+  }
+  void Flush() {
+    if (pendingBegin_ < pendingEnd_) sink_.Keep(pendingBegin_, pendingEnd_);
+    pendingBegin_ = pendingEnd_;
+  }
+
+  bool extract_;
+  const Unit* s_;
+  std::size_t n_;
+  StretchSink& sink_;
+  std::size_t pendingBegin_ = 0;
+  std::size_t pendingEnd_ = 0;
+  bool gap_ = false;  // a comment that keeps tokens apart was deleted since the last stretch
+};
+
+}  // namespace kelvorat
