@@ -9,6 +9,7 @@
 
 #include "engine/BraceTable.h"
 #include "engine/CommentScan.h"
+#include "engine/UnitSet.h"
 #include "engine/UnitTraits.h"
 
 namespace kelvorat {
@@ -17,7 +18,10 @@ template <class Unit>
 class ScanOutput {
  public:
   ScanOutput(ScanKind kind, const Unit* s, std::size_t n, StretchSink& sink)
-      : extract_(kind == ScanKind::Extract), s_(s), n_(n), sink_(sink) {}
+      : extract_(kind == ScanKind::Extract), s_(s), n_(n), sink_(sink) {
+    breaks_.Add(static_cast<Unit>('\r'));
+    breaks_.Add(static_cast<Unit>('\n'));
+  }
   ScanOutput(const ScanOutput&) = delete;
   ScanOutput& operator=(const ScanOutput&) = delete;
   ~ScanOutput() = default;
@@ -37,10 +41,14 @@ class ScanOutput {
       Keep(begin, end);
       return;
     }
-    for (std::size_t i = begin; i < end; ++i) {
-      if (s_[i] == static_cast<Unit>('\r') || s_[i] == static_cast<Unit>('\n')) Keep(i, i + 1);
+    for (const Unit* p = breaks_.FindIn(s_ + begin, s_ + end); p != s_ + end; p = breaks_.FindIn(p + 1, s_ + end)) {
+      const auto i = static_cast<std::size_t>(p - s_);
+      Keep(i, i + 1);
     }
   }
+
+  // CR and LF.
+  const BasicUnitSet<Unit>& Breaks() const { return breaks_; }
 
   // Sends what is still held; the last call.
   void Finish() { Flush(); }
@@ -74,6 +82,7 @@ class ScanOutput {
   const Unit* s_;
   std::size_t n_;
   StretchSink& sink_;
+  BasicUnitSet<Unit> breaks_;
   std::size_t pendingBegin_ = 0;
   std::size_t pendingEnd_ = 0;
   bool gap_ = false;  // a comment that keeps tokens apart was deleted since the last stretch

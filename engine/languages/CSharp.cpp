@@ -27,6 +27,18 @@ class CSharpScan {
   CSharpScan(ScanKind kind, const Unit* s, std::size_t n, StretchSink& sink)
       : out_(kind, s, n, sink), s_(s), n_(n) {
     stack_.push_back(Frame{Mode::Code, Kind::Regular, 0, 0, 0});
+    for (const char c : {'/', '"', '\'', '@', '$', '#'}) {
+      code_.Add(static_cast<Unit>(c));
+      hole_.Add(static_cast<Unit>(c));
+    }
+    for (const char c : {'(', ')', '[', ']', '{', '}', ':'}) hole_.Add(static_cast<Unit>(c));
+    for (const char c : {'"', '\\', '\r', '\n'}) {
+      string_.Add(static_cast<Unit>(c));
+      text_.Add(static_cast<Unit>(c));
+    }
+    text_.Add(static_cast<Unit>('{'));
+    text_.Add(static_cast<Unit>('}'));
+    star_.Add(static_cast<Unit>('*'));
   }
 
   void Run() {
@@ -76,9 +88,10 @@ class CSharpScan {
     while (At(j, c)) ++j;
     return j - i;
   }
-  std::size_t LineEnd(std::size_t i) const {
-    while (i < n_ && !Break(i)) ++i;
-    return i;
+  std::size_t LineEnd(std::size_t i) const { return Next(out_.Breaks(), i); }
+  // The first unit of the set from i on, or n_.
+  std::size_t Next(const BasicUnitSet<Unit>& set, std::size_t i) const {
+    return i >= n_ ? n_ : static_cast<std::size_t>(set.FindIn(s_ + i, s_ + n_) - s_);
   }
 
   // Everything between the comments is text: sent when a comment starts.
@@ -117,9 +130,9 @@ class CSharpScan {
   std::size_t Code(std::size_t i) {
     Frame& f = stack_.back();
     const bool hole = f.mode == Mode::Hole;
-    for (; i < n_; ++i) {
+    const BasicUnitSet<Unit>& units = hole ? hole_ : code_;
+    for (; (i = Next(units, i)) < n_; ++i) {
       const Unit c = s_[i];
-      if (c >= 0x80 || !kCodeUnits[c]) continue;
       switch (static_cast<char>(c)) {
         case '/':
           if (At(i + 1, '/')) {
@@ -128,8 +141,8 @@ class CSharpScan {
             return end;
           }
           if (At(i + 1, '*')) {
-            std::size_t end = i + 2;
-            while (end < n_ && !(At(end, '*') && At(end + 1, '/'))) ++end;
+            std::size_t end = Next(star_, i + 2);
+            while (end < n_ && !At(end + 1, '/')) end = Next(star_, end + 1);
             end = end < n_ ? end + 2 : n_;
             Comment(i, end, true);
             return end;
@@ -208,7 +221,7 @@ class CSharpScan {
   // The end of a string or character literal whose text starts at i: past
   // its closing quote, or at the line break that ends it unclosed.
   std::size_t Quoted(std::size_t i, char quote) const {
-    while (i < n_) {
+    while ((i = quote == '"' ? Next(string_, i) : i) < n_) {
       if (At(i, '\\')) {
         i += Break(i + 1) ? 1 : 2;
       } else if (At(i, quote)) {
@@ -272,7 +285,7 @@ class CSharpScan {
   // The text of an interpolated string from i.
   std::size_t InterpolatedText(std::size_t i) {
     const Frame string = stack_.back();
-    while (i < n_) {
+    while ((i = Next(text_, i)) < n_) {
       if (const std::size_t closer = Closer(string, i)) {
         stack_.pop_back();
         return i + closer;
@@ -288,10 +301,9 @@ class CSharpScan {
       } else if (c == static_cast<Unit>('{')) {
         const std::size_t run = RunOf(i, '{');
         if (string.kind != Kind::Raw) {
-          if (run >= 2) {
-            i += 2;
-            continue;
-          }
+          // Pairs are braces of the text; an odd one left opens a hole.
+          i += run - run % 2;
+          if (run % 2 == 0) continue;
           stack_.push_back(Frame{Mode::Hole, string.kind, 0, 0, 0});
           return i + 1;
         }
@@ -315,7 +327,7 @@ class CSharpScan {
     const Frame& string = stack_[stack_.size() - 3];
     const Kind kind = string.kind;
     const std::size_t braces = string.braces;
-    while (i < n_) {
+    while ((i = Next(text_, i)) < n_) {
       if (const std::size_t closer = Closer(string, i)) {
         CloseString();
         return i + closer;
@@ -344,28 +356,16 @@ class CSharpScan {
     return n_;
   }
 
-  // The ASCII units that may start something in code.
-  static constexpr bool kCodeUnits[128] = {
-      false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-      false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-      // space ! " # $ % & ' ( ) * + , - . /
-      false, false, true, true, true, false, false, true, true, true, false, false, false, false, false, true,
-      // 0-9 : ; < = > ?
-      false, false, false, false, false, false, false, false, false, false, true, false, false, false, false, false,
-      // @ A-O
-      true, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-      // P-Z [ \ ] ^ _
-      false, false, false, false, false, false, false, false, false, false, false, true, false, true, false, false,
-      false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-      // p-z { | } ~
-      false, false, false, false, false, false, false, false, false, false, false, true, false, true, false, false,
-  };
-
   ScanOutput<Unit> out_;
   const Unit* s_;
   std::size_t n_;
   std::size_t from_ = 0;  // the start of the text not yet sent
   std::vector<Frame> stack_;
+  BasicUnitSet<Unit> code_;    // what may start something in code
+  BasicUnitSet<Unit> hole_;    // the same in a hole, with brackets and ':'
+  BasicUnitSet<Unit> string_;  // what may end a string or escape
+  BasicUnitSet<Unit> text_;    // the same, and braces: in an interpolated string
+  BasicUnitSet<Unit> star_;
 };
 
 void ScanUnits(ScanKind kind, WideView text, StretchSink& sink) {

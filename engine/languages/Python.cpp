@@ -31,6 +31,13 @@ class PythonScan {
   PythonScan(ScanKind kind, const Unit* s, std::size_t n, StretchSink& sink)
       : out_(kind, s, n, sink), s_(s), n_(n) {
     stack_.push_back(Frame{Mode::Code, 0, 0, false, 0});
+    for (const char c : {'#', '"', '\''}) {
+      code_.Add(static_cast<Unit>(c));
+      field_.Add(static_cast<Unit>(c));
+    }
+    for (const char c : {'(', ')', '[', ']', '{', '}', ':'}) field_.Add(static_cast<Unit>(c));
+    for (const char c : {'"', '\'', '\\', '\r', '\n'}) string_.Add(static_cast<Unit>(c));
+    for (const char c : {'{', '}'}) string_.Add(static_cast<Unit>(c));
   }
 
   void Run() {
@@ -71,9 +78,10 @@ class PythonScan {
 
   bool At(std::size_t i, char c) const { return i < n_ && s_[i] == static_cast<Unit>(c); }
   bool Break(std::size_t i) const { return At(i, '\r') || At(i, '\n'); }
-  std::size_t LineEnd(std::size_t i) const {
-    while (i < n_ && !Break(i)) ++i;
-    return i;
+  std::size_t LineEnd(std::size_t i) const { return Next(out_.Breaks(), i); }
+  // The first unit of the set from i on, or n_.
+  std::size_t Next(const BasicUnitSet<Unit>& set, std::size_t i) const {
+    return i >= n_ ? n_ : static_cast<std::size_t>(set.FindIn(s_ + i, s_ + n_) - s_);
   }
   // Past a backslash at i and what it escapes: a line break whole.
   std::size_t Escaped(std::size_t i) const {
@@ -133,9 +141,9 @@ class PythonScan {
   std::size_t Code(std::size_t i) {
     Frame& f = stack_.back();
     const bool field = f.mode == Mode::Field;
-    for (; i < n_; ++i) {
+    const BasicUnitSet<Unit>& units = field ? field_ : code_;
+    for (; (i = Next(units, i)) < n_; ++i) {
       const Unit c = s_[i];
-      if (c >= 0x80 || !kCodeUnits[c]) continue;
       switch (static_cast<char>(c)) {
         case '#': {
           const std::size_t end = LineEnd(i + 1);
@@ -188,7 +196,7 @@ class PythonScan {
   // The end of a plain string whose text starts at i: past its closing
   // quotes, or at the line break that ends it unclosed.
   std::size_t StringEnd(std::size_t i, char quote, std::size_t quotes) const {
-    while (i < n_) {
+    while ((i = Next(string_, i)) < n_) {
       if (At(i, '\\')) {
         i = Escaped(i);
       } else if (At(i, quote) && (quotes == 1 || (At(i + 1, quote) && At(i + 2, quote)))) {
@@ -212,7 +220,7 @@ class PythonScan {
     const Frame string = stack_.back();
     const bool spec = string.mode == Mode::Spec;
     const Unit quote = static_cast<Unit>(string.quote);
-    while (i < n_) {
+    while ((i = Next(string_, i)) < n_) {
       const Unit c = s_[i];
       if (c == quote && (string.quotes == 1 || (At(i + 1, string.quote) && At(i + 2, string.quote)))) {
         CloseString();
@@ -253,28 +261,14 @@ class PythonScan {
     return n_;
   }
 
-  // The ASCII units that may start something in code: quotes, '#', and
-  // the brackets and ':' of a field.
-  static constexpr bool kCodeUnits[128] = {
-      false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-      false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-      // space ! " # $ % & ' ( ) * + , - . /
-      false, false, true, true, false, false, false, true, true, true, false, false, false, false, false, false,
-      // 0-9 : ; < = > ?
-      false, false, false, false, false, false, false, false, false, false, true, false, false, false, false, false,
-      false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-      // P-Z [ \ ] ^ _
-      false, false, false, false, false, false, false, false, false, false, false, true, false, true, false, false,
-      false, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false,
-      // p-z { | } ~
-      false, false, false, false, false, false, false, false, false, false, false, true, false, true, false, false,
-  };
-
   ScanOutput<Unit> out_;
   const Unit* s_;
   std::size_t n_;
   std::size_t from_ = 0;  // the start of the text not yet sent
   std::vector<Frame> stack_;
+  BasicUnitSet<Unit> code_;    // what may start something in code
+  BasicUnitSet<Unit> field_;   // the same in a field, with brackets and ':'
+  BasicUnitSet<Unit> string_;  // what may end a string or its text, or escape
 };
 
 void ScanUnits(ScanKind kind, WideView text, StretchSink& sink) {
