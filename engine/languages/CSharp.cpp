@@ -13,6 +13,7 @@
 // so C# has a scan of its own, on an explicit stack of nested strings.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/LanguageRecord.h"

@@ -17,6 +17,7 @@
 // nested strings.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/LanguageRecord.h"

@@ -103,6 +103,8 @@ TEST(CSharp, CharactersDirectivesAndDocComments) {
       {"a region's message is kept", u"#region a // b\r\n// c\r\n#endregion // d", u"#region a // b\r\n\r\n#endregion // d",
        u"\r\n// c\r\n"},
       {"an indented directive", u"  #region /* a\n/* c */", u"  #region /* a\n", u"\n/* c */"},
+      {"an end of region's message", u"#endregion /* a\nclass B {} // c", u"#endregion /* a\nclass B {} ",
+       u"\n// c"},
       {"#error and #warning messages", u"#error don't // x\n#warning /* y\nz; // c",
        u"#error don't // x\n#warning /* y\nz; ", u"\n\n// c"},
       {"a comment after other directives", u"#if DEBUG // c\n#pragma warning disable CS0168 // d\n#endif",
