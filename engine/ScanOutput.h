@@ -1,8 +1,9 @@
 // What a language's own scan sends to its sink: the text of the code, which
 // deletion keeps and whose line breaks extraction keeps, and the comments,
-// which extraction keeps and deletion drops. Stretches go out in order,
-// joined where they touch; where a deleted comment would let the characters
-// on either side read as one token, one space goes between them.
+// which extraction keeps and deletion drops, and of which a sink that wants
+// them is told. Stretches go out in order, joined where they touch (but not
+// across a comment told of); where a deleted comment would let the
+// characters on either side read as one token, one space goes between them.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,7 @@ template <class Unit>
 class ScanOutput {
  public:
   ScanOutput(ScanKind kind, const Unit* s, std::size_t n, StretchSink& sink)
-      : extract_(kind == ScanKind::Extract), s_(s), n_(n), sink_(sink) {
+      : extract_(kind == ScanKind::Extract), comments_(sink.WantsComments()), s_(s), n_(n), sink_(sink) {
     breaks_.Add(static_cast<Unit>('\r'));
     breaks_.Add(static_cast<Unit>('\n'));
   }
@@ -53,12 +54,17 @@ class ScanOutput {
   // Sends what is still held; the last call.
   void Finish() { Flush(); }
 
-  // A comment [begin, end); keepsApart: one that may stand between two tokens.
-  void Comment(std::size_t begin, std::size_t end, bool keepsApart) {
+  // A comment [begin, end): a line comment without its line break, or a
+  // block comment, which may stand between two tokens.
+  void Comment(std::size_t begin, std::size_t end, CommentShape shape) {
     if (begin >= end) return;
+    if (comments_) {
+      Flush();
+      sink_.Comment(begin, end, shape);
+    }
     if (extract_) {
       Keep(begin, end);
-    } else if (keepsApart) {
+    } else if (shape == CommentShape::Block) {
       gap_ = true;
     }
   }
@@ -79,6 +85,7 @@ class ScanOutput {
   }
 
   bool extract_;
+  bool comments_;  // the sink is told of each comment
   const Unit* s_;
   std::size_t n_;
   StretchSink& sink_;

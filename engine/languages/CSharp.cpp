@@ -97,9 +97,9 @@ class CSharpScan {
 
   // Everything between the comments is text: sent when a comment starts.
   void Text(std::size_t begin, std::size_t end) { out_.Text(begin, end); }
-  void Comment(std::size_t begin, std::size_t end, bool keepsApart) {
+  void Comment(std::size_t begin, std::size_t end, CommentShape shape) {
     Text(from_, begin);
-    out_.Comment(begin, end, keepsApart);
+    out_.Comment(begin, end, shape);
     from_ = end;
   }
 
@@ -138,14 +138,14 @@ class CSharpScan {
         case '/':
           if (At(i + 1, '/')) {
             const std::size_t end = LineEnd(i + 2);
-            Comment(i, end, false);
+            Comment(i, end, CommentShape::Line);
             return end;
           }
           if (At(i + 1, '*')) {
             std::size_t end = Next(star_, i + 2);
             while (end < n_ && !At(end + 1, '/')) end = Next(star_, end + 1);
             end = end < n_ ? end + 2 : n_;
-            Comment(i, end, true);
+            Comment(i, end, CommentShape::Block);
             return end;
           }
           continue;

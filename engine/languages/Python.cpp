@@ -93,7 +93,7 @@ class PythonScan {
   void Text(std::size_t begin, std::size_t end) { out_.Text(begin, end); }
   void Comment(std::size_t begin, std::size_t end) {
     Text(from_, begin);
-    out_.Comment(begin, end, false);
+    out_.Comment(begin, end, CommentShape::Line);
     from_ = end;
   }
 

@@ -365,7 +365,10 @@ inline std::string CheckScan(ScanKind kind, WideView text, const TBraceTable& ta
 // - extraction keeps exactly the input's line breaks, and nothing else that
 //   deletion keeps;
 // - with dropsOnlyComments, what deletion drops extraction keeps: deletion
-//   drops comments and nothing else.
+//   drops comments and nothing else;
+// - told of comments, the scan sends the same stretches and its comments in
+//   order (CheckCommentEvents), the same in both widths, and the same
+//   comments for deletion and extraction.
 // The outputs go to *deleted and *extracted when they are given.
 inline std::string CheckOwnScan(const OwnScan& scan, WideView text, bool dropsOnlyComments,
                                 WideText* deleted = nullptr, WideText* extracted = nullptr) {
@@ -373,6 +376,7 @@ inline std::string CheckOwnScan(const OwnScan& scan, WideView text, bool dropsOn
   std::vector<std::size_t> offsets;
   const bool hasUtf8 = EncodeUtf8(text, bytes, offsets);
   std::vector<Stretch> kept[2];
+  std::vector<ScanEvent> comments[2];
   for (const ScanKind kind : {ScanKind::Delete, ScanKind::Extract}) {
     const bool del = kind == ScanKind::Delete;
     const std::string what = del ? "deletion: " : "extraction: ";
@@ -424,9 +428,30 @@ inline std::string CheckOwnScan(const OwnScan& scan, WideView text, bool dropsOn
       }
       if (in != got) return what + "line breaks " + Show(got) + " for the input's " + Show(in);
     }
+    CommentCollector told;
+    scan.Units(kind, text, told);
+    if (std::string problem = CheckCommentEvents(kind, text, told.events, s, dropsOnlyComments); !problem.empty()) {
+      return what + problem;
+    }
+    if (hasUtf8) {
+      CommentCollector toldBytes;
+      scan.Bytes(kind, bytes, toldBytes);
+      std::vector<ScanEvent> mapped = told.events;
+      for (ScanEvent& e : mapped) {
+        if (e.kind != ScanEvent::Space) e = {e.kind, offsets[e.begin], offsets[e.end], e.shape};
+      }
+      if (mapped != toldBytes.events) {
+        return what + "told of comments, the UTF-8 scan sends " + ShowEvents(toldBytes.events) +
+               ", the code units " + ShowEvents(told.events);
+      }
+    }
+    comments[del ? 0 : 1] = CommentsOf(told.events);
     if (del && deleted != nullptr) *deleted = out;
     if (!del && extracted != nullptr) *extracted = out;
     kept[del ? 0 : 1] = s;
+  }
+  if (comments[0] != comments[1]) {
+    return "deletion finds the comments " + ShowEvents(comments[0]) + ", extraction " + ShowEvents(comments[1]);
   }
   // 0: nobody keeps the unit, 1: deletion, 2: extraction.
   std::vector<int> owner(text.size(), 0);
