@@ -9,7 +9,6 @@
 
 namespace kelvorat {
 
-// What the scan needs to know of its code units.
 template <class Unit>
 struct UnitTraits;
 
@@ -30,9 +29,9 @@ struct UnitTraits<char16_t> {
   static char16_t At(const char16_t* t, std::size_t, std::size_t e) noexcept { return t[e]; }
 };
 
-// UTF-8 bytes. Every delimiter is ASCII here, and a byte
-// from 0x80 up belongs to a character that is an identifier character unless
-// it is U+00A0 (C2 A0) or U+3000 (E3 80 80).
+// UTF-8 bytes, whose delimiters are ASCII (the table scan sees to it). A
+// byte from 0x80 up belongs to a character that is an identifier character
+// unless it is U+00A0 (C2 A0) or U+3000 (E3 80 80).
 template <>
 struct UnitTraits<unsigned char> {
   static unsigned char Fold(unsigned char u) noexcept {
