@@ -3,7 +3,8 @@
 lexers: clang's raw lexer for C and C++, javac's scanner for Java, Python's
 html.parser for HTML, its tokenize module for Python, expat for XML,
 tomllib for TOML, postcss (with postcss-scss and postcss-less) for CSS, SCSS
-and Less, and jsonc-parser and json5 for JSON with comments and JSON5.
+and Less, jsonc-parser and json5 for JSON with comments and JSON5, acorn (with
+acorn-jsx) for JavaScript and the typescript package's parser for TypeScript.
 tests/lexers/run is the entry point; see it for the usage."""
 
 import argparse
@@ -29,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml", "css", "scss", "less", "jsonc",
-           "yaml")
+           "yaml", "js", "ts")
 # A fresh Debian system holds no TOML: its corpus is made, documents of
 # random keys, values and comments, the same every run.
 TOML_CORPUS_FILES = 400
@@ -41,6 +42,9 @@ JSONC_CORPUS_FILES = 300
 # The npm packages of the CSS, SCSS, Less and JSON judges, and of the files
 # they judge (tests/lexers/npm/package.json; ./setup installs them).
 NODE_MODULES = os.path.join(HERE, "npm", "node_modules")
+# Scripts larger than this are left out of the JavaScript and TypeScript
+# corpora: the parsers take seconds on each, and say no more than on the rest.
+SCRIPT_MAX_BYTES = 1 << 20
 # The Java corpus is a fixed, evenly spread share of the JDK's sources:
 # every file would add minutes and little that this many do not already show.
 JAVA_CORPUS_FILES = 3000
@@ -64,15 +68,20 @@ KINDS = {
     "less": ("less", None),
     "jsonc": ("jsonc", None),
     "json5": ("json5", None),
+    "js": ("js", None),
+    "jsx": ("js", None),
+    "ts": ("ts", None),
+    "tsx": ("ts", None),
 }
 # The kinds read by tests/lexers/NodeTokens.js.
-NODE_KINDS = ("css", "scss", "less", "jsonc", "json5")
+NODE_KINDS = ("css", "scss", "less", "jsonc", "json5", "js", "jsx", "ts", "tsx")
 FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html", ".py": "python",
                  ".xml": "xml", ".toml": "toml", ".yaml": "yaml", ".css": "css", ".scss": "scss", ".less": "less",
-                 ".jsonc": "jsonc", ".json5": "json5"}
+                 ".jsonc": "jsonc", ".json5": "json5", ".js": "js", ".mjs": "js", ".cjs": "js", ".jsx": "jsx",
+                 ".ts": "ts", ".mts": "ts", ".cts": "ts", ".tsx": "tsx"}
 EXTENSIONS = {"c": ".c", "cpp": ".cpp", "java": ".java", "html": ".html", "python": ".py",
               "xml": ".xml", "toml": ".toml", "yaml": ".yaml", "css": ".css", "scss": ".scss", "less": ".less",
-              "jsonc": ".jsonc", "json5": ".json5"}
+              "jsonc": ".jsonc", "json5": ".json5", "js": ".js", "jsx": ".jsx", "ts": ".ts", "tsx": ".tsx"}
 
 JAVA_EXPORTS = [
     "--add-exports", "jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED",
@@ -306,7 +315,10 @@ class NodeScanner:
             raise RuntimeError("NodeTokens.js failed: %s" % e)
         if "error" in answer:
             raise LexError(answer["error"])
-        return with_gaps([Tok(k, text, line, comment, False) for k, text, line, comment in answer["items"]])
+        items = answer["items"]
+        if items and len(items[0]) == 5:  # JavaScript and TypeScript: with their gaps
+            return [Tok(k, text, line, comment, False, gap) for k, text, line, comment, gap in items]
+        return with_gaps([Tok(k, text, line, comment, False) for k, text, line, comment in items])
 
     def close(self):
         if self.proc is not None:
@@ -1044,6 +1056,29 @@ def corpus_tasks(corpus, sample, base=None):
                  + readable("json5", [p for p in files if node_kind(p) == "json5"])]
         tasks += [("random " + os.path.basename(p), node_kind(p), p) for p in made]
         return spread(tasks, sample)
+    if corpus == "js":
+        if not os.path.isdir(NODE_MODULES):
+            raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
+        # The packages' scripts and the system's (npm's own, jQuery, ...).
+        files = []
+        for top in (NODE_MODULES, "/usr/share/javascript", "/usr/lib/node_modules", "/usr/share/nodejs"):
+            if os.path.isdir(top):
+                files += regular_files(top, lambda p: p.endswith((".js", ".mjs", ".cjs", ".jsx"))
+                                       and os.path.getsize(p) <= SCRIPT_MAX_BYTES)
+        files = spread(files, sample)
+        kinds = {p: "jsx" if p.endswith(".jsx") else "js" for p in files}
+        kept = [p for k in ("js", "jsx") for p in readable(k, [p for p in files if kinds[p] == k])]
+        return [(p.replace(NODE_MODULES + "/", "npm:"), kinds[p], p) for p in sorted(kept)]
+    if corpus == "ts":
+        if not os.path.isdir(NODE_MODULES):
+            raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
+        # The typescript package's lib.*.d.ts, RxJS's sources and the packages' declarations.
+        files = regular_files(NODE_MODULES, lambda p: p.endswith((".ts", ".mts", ".cts", ".tsx"))
+                              and os.path.getsize(p) <= SCRIPT_MAX_BYTES)
+        files = spread(files, sample)
+        kinds = {p: "tsx" if p.endswith(".tsx") else "ts" for p in files}
+        kept = [p for k in ("ts", "tsx") for p in readable(k, [p for p in files if kinds[p] == k])]
+        return [(p.replace(NODE_MODULES + "/", "npm:"), kinds[p], p) for p in sorted(kept)]
     raise SystemExit("lexers: unknown corpus %r (choose among %s)" % (corpus, " ".join(CORPORA)))
 
 
