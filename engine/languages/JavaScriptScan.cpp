@@ -9,7 +9,7 @@
 // function declaration's body, an arrow function's body) is followed by a
 // regular expression, '}' of an object literal, a function or class
 // expression by a division. A brace opens a block at a statement's start,
-// after ')', '=>', 'else' and in a block after a label or case; after an
+// after ')', '}', '=>', 'else' and in a block after a label or case; after an
 // operator, '(' or ',' it opens an object; after 'return' it opens a block
 // only across a line break. Postfix '++' and '--' keep what came before.
 //
@@ -24,7 +24,8 @@
 // TypeScript differs where its grammar does: '!' right after an expression
 // on its line is the non-null assertion and keeps it an expression (x!/2
 // divides), '>' that closes type arguments opened right after a name ends
-// an expression (f<T> / x divides), '<T>(' '<T,' and '<T extends' open type
+// an expression (f<T> / x divides; a '<' is no such opening once a token
+// that no type holds follows it: '/', '=', '+', '-', '!', '*', ';'), '<T>(' '<T,' and '<T extends' open type
 // parameters rather than JSX (so do '<T =', '<const T', '<in T' and
 // '<out T'), and a name before '{' (interface, namespace,
 // enum) opens a block. A '<T>x' cast reads as JSX, as it must in .tsx.
@@ -345,6 +346,7 @@ class ScriptScan {
     if (prev_ == Prev::Return || (prev_ == Prev::Name && exprAllowed_)) return newline_;
     switch (prev_) {
       case Prev::Start:
+      case Prev::BraceR:  // a statement after a block; nothing else may follow a '}' there
       case Prev::Else:
       case Prev::Semi:
       case Prev::ParenR:
@@ -584,6 +586,7 @@ class ScriptScan {
       case '/':
         if (At(i + 1, '/')) return LineComment(i);
         if (At(i + 1, '*')) return BlockComment(i);
+        angles_ = 0;  // no type holds a regular expression or a division
         if (exprAllowed_) {
           const std::size_t e = Regex(i);
           Token(e, false, Prev::Value);
@@ -651,10 +654,12 @@ class ScriptScan {
           Token(i + 2, true, Prev::Arrow);
           return i + 2;
         }
+        angles_ = 0;
         Token(i + 1, true, Prev::Op);
         return i + 1;
       case '+':
       case '-':
+        angles_ = 0;
         if (At(i + 1, static_cast<char>(u))) {
           if (!ts_ && u == static_cast<Unit>('-') && At(i + 2, '>') && (newline_ || !anyToken_)) {
             return LineComment(i);  // --> first on its line
@@ -696,6 +701,7 @@ class ScriptScan {
           return e;
         }
       case '!':
+        angles_ = 0;
         if (ts_ && !exprAllowed_ && !newline_ && !At(i + 1, '=')) {
           Token(i + 1, false, Prev::Value);  // x! asserts non-null
           return i + 1;
@@ -714,6 +720,7 @@ class ScriptScan {
         Token(i + 1, false, Prev::Op);
         return i + 1;
       default:
+        if (u != static_cast<Unit>('&') && u != static_cast<Unit>('|')) angles_ = 0;  // '&' and '|' join types
         Token(i + 1, true, Prev::Op);
         return i + 1;
     }
