@@ -137,8 +137,16 @@ constexpr std::uint8_t ClassOf(unsigned c) {
 
 struct ClassTable {
   std::uint8_t c[128];
-  constexpr ClassTable() : c{} {
-    for (unsigned i = 0; i < 128; ++i) c[i] = ClassOf(i);
+  // Of every byte or code unit below 256: 1 a part of a name, 2 perhaps
+  // (a character beyond ASCII that may be a blank or a line terminator),
+  // 0 not.
+  std::uint8_t word[256];
+  constexpr ClassTable() : c{}, word{} {
+    for (unsigned i = 0; i < 128; ++i) {
+      c[i] = ClassOf(i);
+      word[i] = c[i] == kWord || c[i] == kDigit ? 1 : 0;
+    }
+    for (unsigned i = 128; i < 256; ++i) word[i] = 2;
   }
 };
 constexpr ClassTable kClasses;
@@ -153,6 +161,7 @@ enum class Frame : std::uint8_t {
   FuncStat,       // a function or class declaration, to its body's end
   FuncExpr,       // a function or class expression, to its body's end
   Subst,          // ${ } in a template literal
+  // Not code from here on.
   TemplateText,   // the text of a template literal
   JsxFreshTag,    // right after a JSX '<'
   JsxTag,         // an opening tag, among its attributes
@@ -192,11 +201,15 @@ class ScriptScan {
  private:
   bool At(std::size_t i, char c) const { return i < n_ && s_[i] == static_cast<Unit>(c); }
   Frame Top() const { return stack_.empty() ? Frame::Block : stack_.back(); }
-  void Push(Frame f) { stack_.push_back(f); }
+  void Push(Frame f) {
+    stack_.push_back(f);
+    code_ = f < Frame::TemplateText;
+  }
   Frame Pop() {
     if (stack_.empty()) return Frame::Block;
     const Frame f = stack_.back();
     stack_.pop_back();
+    code_ = Top() < Frame::TemplateText;
     return f;
   }
 
@@ -235,15 +248,17 @@ class ScriptScan {
   std::size_t WordEnd(std::size_t i) const {
     while (i < n_) {
       const Unit u = s_[i];
-      if (u < 0x80) {
-        const std::uint8_t c = kClasses.c[u];
-        if (c == kWord || c == kDigit) {
-          ++i;
-        } else if (u == static_cast<Unit>('\\')) {
-          i += 2;  // \u escape in a name
-        } else {
-          break;
-        }
+      std::uint8_t w = 2;
+      if constexpr (sizeof(Unit) == 1) {
+        w = kClasses.word[u];
+      } else if (u < 0x100) {
+        w = kClasses.word[u];
+      }
+      if (w == 1) {
+        ++i;
+      } else if (w == 0) {
+        if (u != static_cast<Unit>('\\')) break;
+        i += 2;  // \u escape in a name
       } else {
         std::size_t length;
         if (U::Kind(s_, n_, i, length) != Wide::Word) break;
@@ -291,12 +306,14 @@ class ScriptScan {
       Keep(begin, end);
       return;
     }
+    const Unit* const s = s_;
     for (std::size_t i = begin; i < end; ++i) {
-      const Unit u = s_[i];
+      const Unit u = s[i];
+      if (u > static_cast<Unit>('\r') && u < 0x80) continue;  // most of the text
       if (u == static_cast<Unit>('\n') || u == static_cast<Unit>('\r')) {
         Keep(i, i + 1);
       } else if (u >= 0x80) {
-        if (const std::size_t length = U::WideBreak(s_, n_, i)) {
+        if (const std::size_t length = U::WideBreak(s, n_, i)) {
           Keep(i, i + length);
           i += length - 1;
         }
@@ -334,7 +351,6 @@ class ScriptScan {
     exprAllowed_ = exprAllowed;
     prev_ = prev;
     newline_ = false;
-    anyToken_ = true;
     tokenEnd_ = end;
   }
 
@@ -534,8 +550,16 @@ class ScriptScan {
     return !Is(k, WordEnd(k), "extends");
   }
 
-  // One token of code at i, or the blanks there.
+  // Code from i, token by token, until a template's text or JSX.
   std::size_t Code(std::size_t i) {
+    do {
+      i = CodeToken(i);
+    } while (i < n_ && code_);
+    return i;
+  }
+
+  // One token of code at i, or the blanks there.
+  std::size_t CodeToken(std::size_t i) {
     const Unit u = s_[i];
     if (u >= 0x80) {
       std::size_t length;
@@ -661,7 +685,7 @@ class ScriptScan {
       case '-':
         angles_ = 0;
         if (At(i + 1, static_cast<char>(u))) {
-          if (!ts_ && u == static_cast<Unit>('-') && At(i + 2, '>') && (newline_ || !anyToken_)) {
+          if (!ts_ && u == static_cast<Unit>('-') && At(i + 2, '>') && (newline_ || tokenEnd_ == 0)) {
             return LineComment(i);  // --> first on its line
           }
           Token(i + 2, exprAllowed_, Prev::Value);  // ++ and -- keep what came before
@@ -831,8 +855,8 @@ class ScriptScan {
   bool exprAllowed_ = true;  // an expression may start here: '/' opens a regular expression
   Prev prev_ = Prev::Start;
   bool newline_ = false;    // a line terminator since the last token
-  bool anyToken_ = false;   // a token before
-  std::size_t tokenEnd_ = 0;
+  std::size_t tokenEnd_ = 0;  // 0: no token yet
+  bool code_ = true;          // the innermost frame holds code
   int angles_ = 0;  // TypeScript: '<' right after a name, not yet closed
 };
 
