@@ -40,6 +40,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/BraceTable.h"
@@ -67,6 +68,12 @@ struct ScriptUnits<char16_t> {
       return Wide::Blank;
     }
     return Wide::Word;
+  }
+  // The first position from i before end that may hold a line terminator:
+  // every unit before it is printable ASCII or a tab.
+  static std::size_t SkipPlain(const char16_t* s, std::size_t i, std::size_t end) {
+    while (i < end && s[i] > u'\r' && s[i] < 0x80) ++i;
+    return i;
   }
   // The length of U+2028 or U+2029 at i, else 0.
   static std::size_t WideBreak(const char16_t* s, std::size_t, std::size_t i) {
@@ -102,6 +109,19 @@ struct ScriptUnits<unsigned char> {
     }
     if (kind != Wide::Word) length = 3;
     return kind;
+  }
+  // Eight bytes at a time while none is below 0x0E or from 0x80 up.
+  static std::size_t SkipPlain(const unsigned char* s, std::size_t i, std::size_t end) {
+    constexpr std::uint64_t kLow = 0x0E0E0E0E0E0E0E0Eull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    while (i + 8 <= end) {
+      std::uint64_t w;
+      std::memcpy(&w, s + i, 8);
+      if (((w - kLow) | w) & kHigh) break;
+      i += 8;
+    }
+    while (i < end && s[i] > '\r' && s[i] < 0x80) ++i;
+    return i;
   }
   static std::size_t WideBreak(const unsigned char* s, std::size_t n, std::size_t i) {
     return s[i] == 0xE2 && i + 2 < n && s[i + 1] == 0x80 && (s[i + 2] == 0xA8 || s[i + 2] == 0xA9) ? 3 : 0;
@@ -307,9 +327,8 @@ class ScriptScan {
       return;
     }
     const Unit* const s = s_;
-    for (std::size_t i = begin; i < end; ++i) {
+    for (std::size_t i = U::SkipPlain(s, begin, end); i < end; i = U::SkipPlain(s, i + 1, end)) {
       const Unit u = s[i];
-      if (u > static_cast<Unit>('\r') && u < 0x80) continue;  // most of the text
       if (u == static_cast<Unit>('\n') || u == static_cast<Unit>('\r')) {
         Keep(i, i + 1);
       } else if (u >= 0x80) {
