@@ -35,7 +35,11 @@ void AppendJsonString(std::string& out, std::string_view text) {
   std::size_t plain = 0;  // the start of the run of characters that need no escape
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+    // U+2028 and U+2029 are escaped too: readers that split lines at them
+    // would cut a record.
+    const bool separator = c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+                           (text[i + 2] == '\xA8' || text[i + 2] == '\xA9');
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && !separator) continue;
     out.append(text, plain, i - plain);
     plain = i + 1;
     switch (c) {
@@ -44,6 +48,11 @@ void AppendJsonString(std::string& out, std::string_view text) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
+      case '\xE2':  // U+2028 or U+2029
+        out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+        i += 2;
+        plain = i + 1;
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char escaped[8];
@@ -76,6 +85,7 @@ CommentRecords::CommentRecords(RecordFormat format, std::string_view path, Langu
       path_(PathAsUtf8(path)),
       language_(language.Key()),
       conventions_(language.Record().Conventions),
+      wideBreaks_(conventions_ != nullptr && conventions_->WideLineBreaks),
       encoding_(encoding),
       input_(input),
       out_(out) {
@@ -110,7 +120,7 @@ std::size_t CommentRecords::CharLength(std::size_t offset) const {
 }
 
 void CommentRecords::Advance(std::size_t offset) {
-  if (encoding_ == Encoding::Utf8 || encoding_ == Encoding::Latin1) {
+  if ((encoding_ == Encoding::Utf8 && !wideBreaks_) || encoding_ == Encoding::Latin1) {
     // One byte a unit: lines counted in bulk, columns after the last break.
     const char* p = input_.data() + at_;
     const char* const end = input_.data() + offset;
@@ -142,13 +152,18 @@ void CommentRecords::Advance(std::size_t offset) {
   const std::size_t unit = encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE ? 2 : 1;
   while (at_ < offset) {
     const std::size_t length = CharLength(at_);
-    const unsigned c = unit == 1 ? static_cast<unsigned char>(input_[at_])
-                       : encoding_ == Encoding::Utf16LE
-                           ? static_cast<unsigned char>(input_[at_]) | (static_cast<unsigned char>(input_[at_ + 1]) << 8)
-                           : (static_cast<unsigned char>(input_[at_]) << 8) | static_cast<unsigned char>(input_[at_ + 1]);
+    unsigned c = unit == 1 ? static_cast<unsigned char>(input_[at_])
+                 : encoding_ == Encoding::Utf16LE
+                     ? static_cast<unsigned char>(input_[at_]) | (static_cast<unsigned char>(input_[at_ + 1]) << 8)
+                     : (static_cast<unsigned char>(input_[at_]) << 8) | static_cast<unsigned char>(input_[at_ + 1]);
+    if (encoding_ == Encoding::Utf8 && c == 0xE2 && length == 3 && input_[at_ + 1] == '\x80' &&
+        (input_[at_ + 2] == '\xA8' || input_[at_ + 2] == '\xA9')) {
+      c = input_[at_ + 2] == '\xA8' ? 0x2028 : 0x2029;
+    }
+    const bool wideBreak = wideBreaks_ && (c == 0x2028 || c == 0x2029);
     if (c == '\n' && afterCr_) {
       afterCr_ = false;  // the LF of a CR LF
-    } else if (c == '\n' || c == '\r') {
+    } else if (c == '\n' || c == '\r' || wideBreak) {
       ++line_;
       column_ = 1;
       afterCr_ = c == '\r';

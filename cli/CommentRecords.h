@@ -1,7 +1,8 @@
 // Comments as data, for extract --format json and tsv: one record per
 // comment, with the file's path, the language, where the comment opens and
 // where its last character stands (1-based lines and columns, columns in
-// Unicode scalar values; CR LF, CR and LF each end a line), its kind (line,
+// Unicode scalar values; CR LF, CR and LF each end a line, and in
+// JavaScript and TypeScript U+2028 and U+2029 too), its kind (line,
 // block or doc) and its whole text, delimiters included, in UTF-8.
 //
 // JSON: one object per line (JSON Lines). TSV: the same fields, tab
@@ -44,6 +45,7 @@ class CommentRecords final : public encodings::ByteSink {
   std::string path_;      // as UTF-8
   std::string_view language_;
   const CommentConventions* conventions_;
+  bool wideBreaks_;       // U+2028 and U+2029 end lines too
   encodings::Encoding encoding_;
   std::string_view input_;
   encodings::ByteSink& out_;

@@ -121,6 +121,10 @@ void DeletionLayout::Finish() {
 // ------------------------------------------------------------ what stays
 
 void DeletionLayout::Kept(std::size_t at, std::size_t size) {
+  if (!gap_.empty() && at < gap_.back().at + gap_.back().size) {
+    inner_.emplace_back(at, size);
+    return;
+  }
   ResolveGap(at);
   Out(input_.data() + at, size);
   keptEnd_ = at + size;
@@ -194,6 +198,12 @@ void DeletionLayout::EmitBreaks(const Found& c, bool directive) {
   }
 }
 
+void DeletionLayout::EmitInner(const Found& c) {
+  for (const auto& [at, size] : inner_) {
+    if (at >= c.at && at < c.at + c.size) Out(input_.data() + at, size);
+  }
+}
+
 // What stood between the last kept stretch and the next (at `next`): the
 // comments found there, deleted or kept, and anything else the scan left
 // out with them.
@@ -220,6 +230,7 @@ void DeletionLayout::ResolveGap(std::size_t next) {
       }
     }
     if (!breaks) {
+      for (const Found& c : gap_) EmitInner(c);
       if (gapSpace_) Out(space_.data(), space_.size());
     } else {
       const bool directive = spliced && DirectiveLine(gap_.front().at);
@@ -259,7 +270,11 @@ void DeletionLayout::ResolveGap(std::size_t next) {
           const char* at = input_.data() + gap_[j].at;
           Out(from, static_cast<std::size_t>(at - from));
           Deleted();
-          if (options_.keepLines) EmitBreaks(gap_[j], spliced && DirectiveLine(gap_[j].at));
+          if (options_.keepLines) {
+            EmitBreaks(gap_[j], spliced && DirectiveLine(gap_[j].at));
+          } else {
+            EmitInner(gap_[j]);
+          }
           from = at + gap_[j].size;
         }
         Out(from, static_cast<std::size_t>(pieceEnd - from));
@@ -268,6 +283,7 @@ void DeletionLayout::ResolveGap(std::size_t next) {
     }
   }
   gap_.clear();
+  inner_.clear();
   gapSpace_ = false;
 }
 

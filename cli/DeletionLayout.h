@@ -72,6 +72,7 @@ class DeletionLayout final : public encodings::ByteSink {
   void ResolveGap(std::size_t next);
   bool KeepsComment(const Found& c) const;
   void EmitBreaks(const Found& c, bool directive);
+  void EmitInner(const Found& c);
   bool DirectiveLine(std::size_t at);
   bool JoinsText() const;
 
@@ -107,6 +108,9 @@ class DeletionLayout final : public encodings::ByteSink {
 
   std::size_t keptEnd_ = 0;      // where the last kept stretch ends in the input
   std::vector<Found> gap_;       // the comments since
+  // What the scan kept inside them: a line break of a JavaScript block
+  // comment, which ends a line for automatic semicolons.
+  std::vector<std::pair<std::size_t, std::size_t>> inner_;
   bool gapSpace_ = false;        // the scan put a space there
   bool anyComment_ = false;      // a comment was seen before
 

@@ -50,6 +50,7 @@ struct CommentConventions {
   std::span<const std::string_view> DocOpeners;  // "/**", "///"
   bool SplicedDirectives = false;
   bool InText = false;
+  bool WideLineBreaks = false;  // U+2028 and U+2029 end lines (JavaScript)
 };
 
 struct LanguageRecord {

@@ -230,7 +230,7 @@ TEST(Completions, BashOffersCommandsOptionsAndValues) {
       {{"kelvorat", "extract", "--di"}, {"--diff"}},
       {{"kelvorat", "delete", "--lang", "yam"}, {"yaml"}},
       {{"kelvorat", "delete", "-l", "py"}, {"python", "py"}},
-      {{"kelvorat", "delete", "--lang", "=", "ja"}, {"java"}},
+      {{"kelvorat", "delete", "--lang", "=", "ja"}, {"java", "javascript"}},
       {{"kelvorat", "delete", "--encoding", "utf-16"}, {"utf-16be", "utf-16le"}},
       {{"kelvorat", "delete", "--diff", "--color", "=", "al"}, {"always"}},
       {{"kelvorat", "delete", "src/ma"}, {"src/main.cpp"}},

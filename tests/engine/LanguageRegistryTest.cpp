@@ -20,7 +20,8 @@ TEST(LanguageRegistry, NamesInAnyLetterCase) {
   } cases[] = {
       {"c", "c"},       {"C++", "cpp"},   {"CSharp", "cs"}, {"c#", "cs"},     {"JAVA", "java"},
       {"Delphi", "pascal"}, {"py", "python"}, {"json5", "jsonc"}, {"json", "jsonc"}, {"cobol", "(none)"},
-      {"", "(none)"},   {"c ", "(none)"},
+      {"", "(none)"},   {"c ", "(none)"},     {"JavaScript", "js"}, {"JSX", "js"},  {"TypeScript", "ts"},
+      {"tsx", "ts"},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyOf(FindLanguage(c.name)), c.key) << c.name;
 }
@@ -35,6 +36,9 @@ TEST(LanguageRegistry, FileNamesByExtensionOrWholeName) {
       {"Pipfile", "toml"},   {"pipfile", "(none)"},      {"tsconfig.json", "jsonc"}, {"package.json", "(none)"},
       {"a.json5", "jsonc"},  {"a.svg", "xml"},           {".c", "(none)"},      {"Makefile", "(none)"},
       {"a.c.txt", "(none)"}, {"dir\\b.pas", "pascal"},
+      {"a.js", "js"},        {"a.MJS", "js"},            {"a.cjs", "js"},       {"App.jsx", "js"},
+      {"a.ts", "ts"},        {"a.mts", "ts"},            {"a.cts", "ts"},       {"App.tsx", "ts"},
+      {"a.d.ts", "ts"},      {"a.json", "(none)"},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyOf(LanguageForFileName(c.path)), c.key) << c.path;
 }
@@ -50,6 +54,12 @@ TEST(LanguageRegistry, InterpreterLines) {
       {"#!/usr/bin/env PYTHONPATH=lib python\n", "python"},
       {"#!python2", "python"},
       {"#!/usr/bin/pythonista\n", "(none)"},
+      {"#!/usr/bin/env node\n", "js"},
+      {"#!/usr/bin/nodejs --harmony\n", "js"},
+      {"#!/usr/bin/env bun\n", "js"},
+      {"#!/usr/bin/env -S deno run --allow-read\n", "ts"},
+      {"#!/usr/bin/env ts-node\n", "ts"},
+      {"#!/usr/bin/env tsx\n", "ts"},
       {"#!/bin/sh\n", "(none)"},
       {"#!/usr/bin/env\n", "(none)"},
       {"# !/usr/bin/python3\n", "(none)"},

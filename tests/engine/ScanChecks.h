@@ -125,7 +125,9 @@ inline std::string CheckCommentEvents(ScanKind kind, WideView text, const std::v
       if (e.begin >= e.end || e.end > text.size()) return which + " is empty or outside the text";
       if (!comments.empty() && e.begin < comments.back().second) return which + " overlaps the one before";
       if (e.begin < lastEnd && kind == ScanKind::Delete) return which + " comes after a stretch past its start";
-      if (e.shape == CommentShape::Line && e.end < text.size() && text[e.end] != u'\r' && text[e.end] != u'\n') {
+      // (JavaScript's line terminators count too.)
+      if (e.shape == CommentShape::Line && e.end < text.size() && text[e.end] != u'\r' && text[e.end] != u'\n' &&
+          text[e.end] != 0x2028 && text[e.end] != 0x2029) {
         return which + " is a line comment that does not end at a line break";
       }
       comments.emplace_back(e.begin, e.end);
@@ -144,7 +146,11 @@ inline std::string CheckCommentEvents(ScanKind kind, WideView text, const std::v
     for (std::size_t i = b; i < e; ++i) inComment[i] = 1;
   }
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (kind == ScanKind::Delete && kept[i] && inComment[i]) {
+    // A line break a deletion keeps of a comment (JavaScript keeps one of a
+    // block comment, where automatic semicolons read it) is the only unit of
+    // a comment it may keep.
+    const bool lineBreak = text[i] == u'\r' || text[i] == u'\n' || text[i] == 0x2028 || text[i] == 0x2029;
+    if (kind == ScanKind::Delete && kept[i] && inComment[i] && !lineBreak) {
       return "unit " + std::to_string(i) + " is kept by the deletion but in a comment: " + ShowEvents(events);
     }
     if (kind == ScanKind::Delete && exactGaps && !kept[i] && !inComment[i]) {

@@ -227,29 +227,119 @@ using testing::ShowStretches;
 using testing::Stretch;
 using testing::StretchCollector;
 
-// YAML's own scan: on random texts of its
-// delimiters, the scan of code units and the scan of UTF-8 bytes keep the
-// same stretches, in order and apart. Deletion drops comments ('#' to the
-// line's end) and, where a line must go whole (after a block scalar that
-// keeps its line breaks), lines of nothing but blanks and comments;
-// extraction keeps every line break, and nothing that deletion keeps.
-TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
-  static const WideView fragments[] = {
-      u"#", u" #", u"x#y", u"'", u"''", u"\"", u"\\\"", u"\\", u"|", u">", u"|-", u">+2", u"- ", u"? ",
-      u": ", u":", u"[", u"]", u"{", u"}", u",", u"&a ", u"!t ", u"*a", u"---", u"...", u"a", u"it's",
-      u" ", u"  ", u"\t", u"\n", u"\r\n", u"\r", u"\u00E9", u"\U0001F600",
+// What a deletion may drop: the stretch [from, to) between two kept ones.
+// YAML: a comment ('#' to the line's end), or, where a line must go whole
+// (after a block scalar that keeps its line breaks), lines of nothing but
+// blanks and comments.
+bool YamlMayDrop(WideView text, std::size_t from, std::size_t to) {
+  const auto isBreak = [&](std::size_t p) { return text[p] == u'\r' || text[p] == u'\n'; };
+  const WideView gap = text.substr(from, to - from);
+  const bool comment = gap[0] == u'#' && gap.find_first_of(u"\r\n") == WideView::npos;
+  const bool lines = (from == 0 || isBreak(from - 1)) && (to == text.size() || isBreak(to - 1));
+  return comment || lines;
+}
+
+// JavaScript and TypeScript: comments back to back; the first may be the
+// rest of a block comment after the line terminator deletion keeps of it. A
+// comment that the stretch cuts short ends before a line terminator.
+bool ScriptMayDrop(WideView text, std::size_t from, std::size_t to) {
+  const auto isBreak = [](char16_t u) { return u == u'\r' || u == u'\n' || u == 0x2028 || u == 0x2029; };
+  const auto cutAtBreak = [&](std::size_t p) {
+    for (std::size_t k = p; k < to; ++k) {
+      if (isBreak(text[k])) return false;
+    }
+    return to == text.size() || isBreak(text[to]);
   };
+  const WideView all = text.substr(0, to);
+  // Comments back to back from p to the stretch's end.
+  const auto comments = [&](std::size_t p) {
+    while (p < to) {
+      const WideView rest = all.substr(p);
+      if (rest.starts_with(u"/*")) {
+        const std::size_t close = all.find(u"*/", p + 2);
+        if (close == WideView::npos) return cutAtBreak(p);
+        p = close + 2;
+      } else if (rest.starts_with(u"//") || rest.starts_with(u"<!--") || rest.starts_with(u"-->")) {
+        return cutAtBreak(p);
+      } else {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (comments(from)) return true;
+  if (from == 0 || !isBreak(text[from - 1])) return false;
+  const std::size_t close = all.find(u"*/", from);
+  return close == WideView::npos ? to == text.size() : comments(close + 2);
+}
+
+const WideView kYamlFragments[] = {
+    u"#", u" #", u"x#y", u"'", u"''", u"\"", u"\\\"", u"\\", u"|", u">", u"|-", u">+2", u"- ", u"? ",
+    u": ", u":", u"[", u"]", u"{", u"}", u",", u"&a ", u"!t ", u"*a", u"---", u"...", u"a", u"it's",
+    u" ", u"  ", u"\t", u"\n", u"\r\n", u"\r", u"\u00E9", u"\U0001F600",
+};
+
+// Pieces of scripts: every token that decides between a regular expression
+// and a division, templates and their substitutions, JSX tags, HTML-like
+// comments, the four line terminators and the blanks beyond ASCII.
+const WideView kScriptFragments[] = {
+    u"/",      u"//",     u"/*",      u"*/",     u"*",       u"`",      u"${",    u"}",       u"{",
+    u"(",      u")",      u"[",       u"]",      u"'",       u"\"",     u"\\",    u"\\\n",    u"\n",
+    u"\r\n",   u"\r",     u"\u2028",  u"\u2029", u"a",       u"x ",     u"1",     u".5",      u"=",
+    u"=>",     u"+",      u"++",      u"--",     u"-->",     u"<!--",   u"<",     u">",       u"<a>",
+    u"</a>",   u"/>",     u"<>",      u"</>",    u"<b c=\"", u"!",      u"?",     u"?.",      u":",
+    u";",      u",",      u".",       u"return ", u"if(",    u"while (", u"typeof ", u"function ", u"class ",
+    u"of ",    u"in ",    u" ",       u"\t",     u"#!",      u"#x",     u"$",     u"\u00E9",  u"\U0001F600",
+    u"\u00A0", u"\u3000", u"\uFEFF",  u"<T,>(",  u"<T>(",    u"as ",    u"=/[/]/", u"x! /",    u"let ",
+};
+
+// Languages with a scan of their own: on random texts of their delimiters,
+// the scan of code units and the scan of UTF-8 bytes keep the same
+// stretches, in order and apart; deletion drops only what the language's
+// MayDrop allows, with a space only between two kept stretches; extraction
+// keeps every line break (with wideBreaks, U+2028 and U+2029 too) and
+// nothing that deletion keeps but line breaks; with complementary, what
+// deletion drops extraction keeps.
+struct OwnScanCase {
+  std::string_view key;
+  std::span<const WideView> fragments;
+  bool (*mayDrop)(WideView text, std::size_t from, std::size_t to);
+  bool spaces;  // deletion may keep tokens apart with a space
+  bool wideBreaks;
+  bool complementary;
+};
+
+const OwnScanCase kOwnScanCases[] = {
+    {"yaml", kYamlFragments, YamlMayDrop, false, false, false},
+    {"js", kScriptFragments, ScriptMayDrop, true, true, true},
+    {"ts", kScriptFragments, ScriptMayDrop, true, true, true},
+};
+
+bool IsBreakUnit(char16_t u, bool wide) {
+  return u == u'\r' || u == u'\n' || (wide && (u == 0x2028 || u == 0x2029));
+}
+
+TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
   const std::uint64_t seed = Seed();
-  Random random(seed);
-  int reports = 0;
-  for (int i = 0; i < 3000 && reports < kMaxReports; ++i) {
-    const WideText text = RandomText(random, fragments, 160);
-    std::string bytes;
-    std::vector<std::size_t> offsets;
-    ASSERT_TRUE(EncodeUtf8(text, bytes, offsets));
-    for (const Language l : Languages()) {
-      const OwnScan* own = l.Record().Scan;
-      if (own == nullptr || l.Key() != "yaml") continue;
+  for (const Language l : Languages()) {
+    const OwnScan* own = l.Record().Scan;
+    // C#'s and Python's scans have tests of their own (InterpolationTest).
+    if (own == nullptr || l.Key() == "cs" || l.Key() == "python") continue;
+    const OwnScanCase* c = nullptr;
+    for (const OwnScanCase& k : kOwnScanCases) {
+      if (k.key == l.Key()) c = &k;
+    }
+    if (c == nullptr) {
+      ADD_FAILURE() << l.Key() << " has a scan of its own and no fragments here";
+      continue;
+    }
+    Random random(seed);
+    int reports = 0;
+    for (int i = 0; i < 3000 && reports < kMaxReports; ++i) {
+      const WideText text = RandomText(random, c->fragments, 160);
+      std::string bytes;
+      std::vector<std::size_t> offsets;
+      ASSERT_TRUE(EncodeUtf8(text, bytes, offsets));
       std::vector<Stretch> kept[2];  // delete, extract
       std::vector<ScanEvent> comments[2];
       for (const ScanKind kind : {ScanKind::Delete, ScanKind::Extract}) {
@@ -257,40 +347,52 @@ TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
         StretchCollector narrow;
         own->Units(kind, text, units);
         own->Bytes(kind, bytes, narrow);
+        const std::vector<Stretch>& st = units.stretches;
         std::string problem;
         std::size_t last = 0;
-        WideText out;
-        for (std::size_t k = 0; k < units.stretches.size() && problem.empty(); ++k) {
-          const Stretch& s = units.stretches[k];
-          if (s.space || s.begin < last || s.end <= s.begin || s.end > text.size()) {
-            problem = "stretches out of order: " + ShowStretches(units.stretches);
-          } else if (k >= narrow.stretches.size() || narrow.stretches[k].begin != offsets[s.begin] ||
-                     narrow.stretches[k].end != offsets[s.end]) {
-            problem = "the UTF-8 scan keeps " + ShowStretches(narrow.stretches) + ", the code units " +
-                      ShowStretches(units.stretches);
+        WideText breaks;
+        for (std::size_t k = 0; k < st.size() && problem.empty(); ++k) {
+          const Stretch& s = st[k];
+          const bool narrowSame = k < narrow.stretches.size() && narrow.stretches[k].space == s.space &&
+                                  (s.space || (narrow.stretches[k].begin == offsets[s.begin] &&
+                                               narrow.stretches[k].end == offsets[s.end]));
+          if (s.space) {
+            if (!c->spaces || kind != ScanKind::Delete || k == 0 || k + 1 == st.size() || st[k + 1].space ||
+                st[k + 1].begin == st[k - 1].end) {
+              problem = "a space out of place: " + ShowStretches(st);
+            }
+          } else if (s.begin < last || s.end <= s.begin || s.end > text.size() || (k > 0 && s.begin == last)) {
+            problem = "stretches out of order: " + ShowStretches(st);
           }
+          if (problem.empty() && !narrowSame) {
+            problem = "the UTF-8 scan keeps " + ShowStretches(narrow.stretches) + ", the code units " +
+                      ShowStretches(st);
+          }
+          if (s.space) continue;
           last = s.end;
-          out += WideView(text).substr(s.begin, s.end - s.begin);
+          for (std::size_t p = s.begin; p < s.end; ++p) {
+            if (IsBreakUnit(text[p], c->wideBreaks)) breaks += text[p];
+          }
         }
-        if (problem.empty() && narrow.stretches.size() != units.stretches.size()) {
+        if (problem.empty() && narrow.stretches.size() != st.size()) {
           problem = "the UTF-8 scan keeps " + ShowStretches(narrow.stretches);
         }
-        if (problem.empty() && kind == ScanKind::Extract && LineBreaks(out) != LineBreaks(text)) {
-          problem = "line breaks " + Show(LineBreaks(out)) + " for " + Show(LineBreaks(text));
+        if (problem.empty() && kind == ScanKind::Extract) {
+          WideText all;
+          for (const char16_t u : text) {
+            if (IsBreakUnit(u, c->wideBreaks)) all += u;
+          }
+          if (breaks != all) problem = "line breaks " + Show(breaks) + " for " + Show(all);
         }
         if (problem.empty() && kind == ScanKind::Delete) {
-          // Each stretch deletion drops: a comment, or whole lines of blanks and comments.
-          const auto isBreak = [&](std::size_t p) { return text[p] == u'\r' || text[p] == u'\n'; };
           std::size_t from = 0;
-          for (std::size_t k = 0; k <= units.stretches.size() && problem.empty(); ++k) {
-            const std::size_t to = k < units.stretches.size() ? units.stretches[k].begin : text.size();
-            if (from < to) {
-              const WideView gap = WideView(text).substr(from, to - from);
-              const bool comment = gap[0] == u'#' && gap.find_first_of(u"\r\n") == WideView::npos;
-              const bool lines = (from == 0 || isBreak(from - 1)) && (to == text.size() || isBreak(to - 1));
-              if (!comment && !lines) problem = "dropped " + Show(gap) + ", neither a comment nor whole lines";
+          for (std::size_t k = 0; k <= st.size() && problem.empty(); ++k) {
+            if (k < st.size() && st[k].space) continue;
+            const std::size_t to = k < st.size() ? st[k].begin : text.size();
+            if (from < to && !c->mayDrop(text, from, to)) {
+              problem = "dropped " + Show(WideView(text).substr(from, to - from)) + ", which it may not";
             }
-            if (k < units.stretches.size()) from = units.stretches[k].end;
+            if (k < st.size()) from = st[k].end;
           }
         }
         // Told of comments: the same stretches, comments in order, in both
@@ -299,7 +401,7 @@ TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
         CommentCollector toldBytes;
         own->Units(kind, text, told);
         own->Bytes(kind, bytes, toldBytes);
-        if (problem.empty()) problem = CheckCommentEvents(kind, text, told.events, units.stretches, false);
+        if (problem.empty()) problem = CheckCommentEvents(kind, text, told.events, st, false);
         if (problem.empty()) {
           std::vector<ScanEvent> mapped = told.events;
           for (ScanEvent& e : mapped) {
@@ -311,7 +413,7 @@ TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
           }
         }
         comments[kind == ScanKind::Delete ? 0 : 1] = CommentsOf(told.events);
-        kept[kind == ScanKind::Delete ? 0 : 1] = units.stretches;
+        kept[kind == ScanKind::Delete ? 0 : 1] = st;
         if (!problem.empty()) {
           ADD_FAILURE() << "seed " << seed << ", case " << i << ", " << l.Key()
                         << (kind == ScanKind::Delete ? " delete" : " extract") << " on " << Show(text) << ": "
@@ -319,102 +421,27 @@ TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
           ++reports;
         }
       }
-      if (comments[0] != comments[1]) {
+      if (comments[0] != comments[1] && reports < kMaxReports) {
         ADD_FAILURE() << "seed " << seed << ", case " << i << ", " << l.Key() << " on " << Show(text)
                       << ": deletion finds the comments " << ShowEvents(comments[0]) << ", extraction "
                       << ShowEvents(comments[1]);
         ++reports;
       }
-      // Extraction keeps nothing that deletion keeps, but line breaks.
-      std::vector<bool> deletionKeeps(text.size(), false);
-      for (const Stretch& s : kept[0]) {
-        for (std::size_t p = s.begin; p < s.end && p < text.size(); ++p) deletionKeeps[p] = true;
-      }
-      for (const Stretch& s : kept[1]) {
-        for (std::size_t p = s.begin; p < s.end && p < text.size(); ++p) {
-          if (deletionKeeps[p] && text[p] != u'\r' && text[p] != u'\n') {
-            ADD_FAILURE() << "seed " << seed << ", case " << i << ", " << l.Key() << " on " << Show(text)
-                          << ": extraction and deletion both keep unit " << p;
-            ++reports;
-            p = s.end;
-          }
+      // Extraction keeps nothing that deletion keeps, but line breaks; and,
+      // where complementary, everything that deletion drops.
+      std::vector<int> keeps(text.size(), 0);  // bit 1: deletion, bit 2: extraction
+      for (int which = 0; which < 2; ++which) {
+        for (const Stretch& s : kept[which]) {
+          for (std::size_t p = s.begin; p < s.end && !s.space; ++p) keeps[p] |= 1 << which;
         }
       }
-    }
-  }
-}
-
-}  // namespace
-}  // namespace kelvorat
-
-namespace kelvorat {
-namespace {
-
-// C#'s and Python's own scans on random texts of their strings of every kind,
-// holes and fields, brackets and comments: both widths keep the same
-// stretches, extraction keeps every line break and deletion drops comments
-// alone (CheckOwnScan), and each stretch deletion drops is whole comments:
-// block comments of C#, or a line comment without its line break.
-TEST(ScanProperty, InterpolatingScansDropWholeCommentsAlone) {
-  static const WideView csharp[] = {
-      u"$\"", u"$@\"", u"@$\"", u"$$\"\"\"", u"$\"\"\"", u"\"\"\"", u"\"\"\"\"", u"\"", u"\"\"", u"@\"", u"@",
-      u"$", u"{", u"}", u"{{", u"}}", u":", u",", u"(", u")", u"[", u"]", u"?", u"/*", u"*/", u"//", u"/", u"*",
-      u"'", u"\\", u"#region ", u"#if ", u"#error ", u" #", u"x", u"1", u" ", u"\t", u"\n", u"\r\n", u"\r",
-      u"\u00E9", u"\U0001F600", u"\u00A0",
-  };
-  static const WideView python[] = {
-      u"f\"", u"f'", u"rf\"", u"F'''", u"fR\"\"\"", u"t'", u"b\"", u"xf\"", u"u'", u"\"", u"'", u"\"\"\"",
-      u"'''", u"{", u"}", u"{{", u"}}", u":", u"!r", u"=", u"(", u")", u"[", u"]", u"#", u"\\", u"\\N{", u"N",
-      u"x", u"1", u" ", u"\n", u"\r\n", u"\r", u"\u00E9", u"\U0001F600", u"\u00A0",
-  };
-  struct Subject {
-    std::string_view key;
-    std::span<const WideView> fragments;
-  };
-  const Subject subjects[] = {{"cs", csharp}, {"python", python}};
-  const std::uint64_t seed = Seed();
-  Random random(seed);
-  int reports = 0;
-  for (const Subject& subject : subjects) {
-    const Language l = LanguageNamed(subject.key);
-    ASSERT_NE(l.Record().Scan, nullptr) << subject.key;
-    for (int i = 0; i < 3000 && reports < kMaxReports; ++i) {
-      const WideText text = RandomText(random, subject.fragments, 160);
-      std::string problem = testing::CheckOwnScan(*l.Record().Scan, text, true);
-      if (problem.empty()) {
-        testing::StretchCollector kept;
-        l.Record().Scan->Units(ScanKind::Delete, text, kept);
-        std::size_t from = 0;
-        for (std::size_t k = 0; k <= kept.stretches.size() && problem.empty(); ++k) {
-          if (k < kept.stretches.size() && kept.stretches[k].space) continue;
-          const std::size_t to = k < kept.stretches.size() ? kept.stretches[k].begin : text.size();
-          if (from < to) {
-            const WideView gap = WideView(text).substr(from, to - from);
-            // Comments side by side: block comments, each to its first
-            // closer (or the text's end), then maybe one line comment.
-            bool comment = true;
-            for (WideView rest = gap; comment && !rest.empty();) {
-              const std::size_t closer = rest.find(u"*/", 2);
-              if (subject.key == "cs" && rest.starts_with(u"/*") && closer != WideView::npos) {
-                rest.remove_prefix(closer + 2);
-              } else if (subject.key == "cs" && rest.starts_with(u"/*")) {
-                comment = to == text.size();
-                rest = {};
-              } else {
-                const bool line = rest.starts_with(subject.key == "cs" ? u"//" : u"#");
-                comment = line && rest.find_first_of(u"\r\n") == WideView::npos;
-                rest = {};
-              }
-            }
-            if (!comment) problem = "dropped " + Show(gap) + ", which is not comments alone";
-          }
-          if (k < kept.stretches.size()) from = kept.stretches[k].end;
+      for (std::size_t p = 0; p < text.size() && reports < kMaxReports; ++p) {
+        const bool lineBreak = IsBreakUnit(text[p], c->wideBreaks);
+        if ((keeps[p] == 3 && !lineBreak) || (c->complementary && keeps[p] == 0)) {
+          ADD_FAILURE() << "seed " << seed << ", case " << i << ", " << l.Key() << " on " << Show(text)
+                        << ": unit " << p << (keeps[p] == 3 ? " kept by both" : " kept by neither");
+          ++reports;
         }
-      }
-      if (!problem.empty()) {
-        ADD_FAILURE() << "seed " << seed << ", case " << i << ", " << subject.key << " on " << Show(text) << ": "
-                      << problem;
-        ++reports;
       }
     }
   }

@@ -1,11 +1,14 @@
-// The items of CSS, SCSS, Less, JSON with comments and JSON5 files, as the
-// languages' own npm parsers see them, and of C# and Python 3.12 files, as
-// their tree-sitter grammars (WebAssembly) see them, for judge.py. Reads lines
+// The items of CSS, SCSS, Less, JSON with comments, JSON5, JavaScript and
+// TypeScript files, as the languages' own npm parsers see them, and of C# and
+// Python 3.12 files, as their tree-sitter grammars (WebAssembly) see them,
+// for judge.py. Reads lines
 // "LANG MODE PATH" on stdin (MODE: "doc", or "extract" for an output that
 // holds comments alone) and writes one JSON line for each:
 //   {"items": [[kind, text, line, comment], ...]}  or  {"error": message}
 // Items come in the order of the file; line is 1-based. Whitespace is no
-// item: the judge finds line breaks through the lines.
+// item: the judge finds line breaks through the lines. JavaScript and
+// TypeScript items carry a fifth field, the line breaks before a token (see
+// scriptItems).
 'use strict';
 
 const path = require('path');
@@ -21,6 +24,10 @@ const scssTokenize = require('postcss-scss/lib/scss-tokenize');
 const less = require('postcss-less');
 const jsonc = require('jsonc-parser');
 const JSON5 = require('json5');
+const crypto = require('crypto');
+const acorn = require('acorn');
+const acornJsx = require('acorn-jsx');
+const ts = require('typescript');
 
 const BREAK = /\r\n|\r|\n/g;
 
@@ -303,6 +310,157 @@ async function treeItems(lang, text) {
   }
 }
 
+// ------------------------------------------------- JavaScript, TypeScript
+
+// ECMAScript's line terminators: lines are counted as the parsers count them.
+const SCRIPT_BREAK = /\r\n|\r|\n|\u2028|\u2029/g;
+
+function scriptBreaks(text) {
+  return (text.match(SCRIPT_BREAK) || []).length;
+}
+
+function lineStarts(text) {
+  const starts = [0];
+  SCRIPT_BREAK.lastIndex = 0;
+  for (let m; (m = SCRIPT_BREAK.exec(text));) starts.push(m.index + m[0].length);
+  return starts;
+}
+
+function lineOf(starts, offset) {
+  let lo = 0;
+  let hi = starts.length - 1;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (starts[mid] <= offset) lo = mid; else hi = mid - 1;
+  }
+  return lo + 1;
+}
+
+function digest(value) {
+  return crypto.createHash('sha1').update(value).digest('hex');
+}
+
+// Tokens and comments ({start, end, kind, comment}) of a file in order, as
+// items. A token's gap counts the line breaks since the token before it
+// outside comments, a block comment that holds a line break counting as
+// one: a parser reads such a comment as a line break (automatic semicolon
+// insertion), so deletion keeps one there and nothing more.
+function scriptItems(text, pieces, tree) {
+  pieces.sort((a, b) => a.start - b.start);
+  const starts = lineStarts(text);
+  const items = tree === null ? [] : [['tree', tree, 1, false, 0]];
+  let gap = 0;
+  let at = 0;
+  for (const p of pieces) {
+    gap += scriptBreaks(text.slice(at, p.start));
+    const raw = text.slice(p.start, p.end);
+    if (p.comment) {
+      if (raw.startsWith('/*') && scriptBreaks(raw) > 0) gap += 1;
+      items.push(['comment', raw, lineOf(starts, p.start), true, 0]);
+    } else {
+      items.push([p.kind, raw, lineOf(starts, p.start), false, gap]);
+      gap = 0;
+    }
+    at = p.end;
+  }
+  return items;
+}
+
+const JsxParser = acorn.Parser.extend(acornJsx());
+
+// The syntax tree without positions.
+function acornTree(ast) {
+  return digest(JSON.stringify(ast, (key, value) =>
+    key === 'start' || key === 'end' || key === 'loc' || key === 'range' ? undefined : value));
+}
+
+// acorn with acorn-jsx: as a script, whose HTML-like comments it reads,
+// else as a module.
+function jsItems(text, mode) {
+  let lastError = null;
+  for (const sourceType of ['script', 'module']) {
+    const pieces = [];
+    const options = {
+      ecmaVersion: 'latest', sourceType, allowHashBang: true, allowReturnOutsideFunction: true,
+      allowAwaitOutsideFunction: sourceType === 'module', allowImportExportEverywhere: true,
+      onComment: (block, _text, start, end) => {
+        // The #! line is the interpreter's, no comment.
+        const hashbang = start === 0 && text.startsWith('#!');
+        pieces.push({ start, end, kind: hashbang ? 'hashbang' : 'comment', comment: !hashbang });
+      },
+      onToken: (t) => {
+        if (t.type.label !== 'eof') pieces.push({ start: t.start, end: t.end, kind: t.type.label, comment: false });
+      },
+    };
+    let ast;
+    try {
+      ast = JsxParser.parse(text, options);
+    } catch (e) {
+      lastError = e;
+      continue;
+    }
+    return scriptItems(text, pieces, mode === 'doc' ? sourceType + ' ' + acornTree(ast) : null);
+  }
+  throw new Error(`acorn: ${lastError.message}`);
+}
+
+const JSDOC_FIRST = ts.SyntaxKind.FirstJSDocNode;
+const JSDOC_LAST = ts.SyntaxKind.LastJSDocNode;
+
+// The typescript package's parser: the tokens are the leaves of the tree
+// with its punctuation (getChildren), so that regular expressions,
+// templates and JSX are scanned as the parser rescans them; the comments
+// are those of the trivia between tokens.
+function tsItems(text, mode, jsx) {
+  const sf = ts.createSourceFile(jsx ? 'file.tsx' : 'file.ts', text, ts.ScriptTarget.Latest, false,
+                                 jsx ? ts.ScriptKind.TSX : ts.ScriptKind.TS);
+  if (sf.parseDiagnostics.length) {
+    const d = sf.parseDiagnostics[0];
+    throw new Error(`typescript: ${ts.flattenDiagnosticMessageText(d.messageText, ' ')} at line ${lineOf(lineStarts(text), d.start)}`);
+  }
+  const pieces = [];
+  const shape = [];
+  let prevEnd = 0;
+  if (text.startsWith('#!')) {
+    SCRIPT_BREAK.lastIndex = 0;
+    const m = SCRIPT_BREAK.exec(text);
+    prevEnd = m ? m.index : text.length;
+    pieces.push({ start: 0, end: prevEnd, kind: 'hashbang', comment: false });
+  }
+  const trivia = (end) => {
+    if (prevEnd < end) {
+      // Those on the line of the token before, then those after it.
+      const seen = new Set();
+      for (const c of (ts.getTrailingCommentRanges(text, prevEnd) || [])
+        .concat(ts.getLeadingCommentRanges(text, prevEnd) || [])) {
+        if (c.end > end || seen.has(c.pos)) continue;
+        seen.add(c.pos);
+        pieces.push({ start: c.pos, end: c.end, kind: 'comment', comment: true });
+      }
+    }
+  };
+  const visit = (node) => {
+    if (node.kind >= JSDOC_FIRST && node.kind <= JSDOC_LAST) return;
+    shape.push(ts.SyntaxKind[node.kind]);
+    // A token may hold JSDoc nodes (the end of the file does): not its children.
+    if (node.kind >= ts.SyntaxKind.FirstToken && node.kind <= ts.SyntaxKind.LastToken) {
+      const start = node.kind === ts.SyntaxKind.JsxText ? node.pos : node.getStart(sf);
+      trivia(start);
+      if (node.kind !== ts.SyntaxKind.EndOfFileToken) {
+        pieces.push({ start, end: node.end, kind: ts.SyntaxKind[node.kind], comment: false });
+        shape.push(text.slice(start, node.end));
+      }
+      prevEnd = Math.max(prevEnd, node.end);
+      return;
+    }
+    shape.push('(');
+    node.getChildren(sf).forEach(visit);
+    shape.push(')');
+  };
+  visit(sf);
+  return scriptItems(text, pieces, mode === 'doc' ? digest(JSON.stringify(shape)) : null);
+}
+
 // ------------------------------------------------------------------- main
 
 async function items(lang, mode, file) {
@@ -311,6 +469,8 @@ async function items(lang, mode, file) {
   if (lang === 'jsonc') return jsoncItems(text, mode);
   if (lang === 'json5') return json5Items(text, mode);
   if (lang in GRAMMARS) return treeItems(lang, text);
+  if (lang === 'js' || lang === 'jsx') return jsItems(text, mode);
+  if (lang === 'ts' || lang === 'tsx') return tsItems(text, mode, lang === 'tsx');
   throw new Error(`no judge for ${lang}`);
 }
 

@@ -3,9 +3,10 @@
 lexers: clang's raw lexer for C and C++, javac's scanner for Java, Python's
 html.parser for HTML, its tokenize module for Python, expat for XML,
 tomllib for TOML, postcss (with postcss-scss and postcss-less) for CSS, SCSS
-and Less, jsonc-parser and json5 for JSON with comments and JSON5, and the
-tree-sitter grammars of C# and of Python 3.12 (whose f-strings Debian 12's
-Python 3.11 cannot read).
+and Less, jsonc-parser and json5 for JSON with comments and JSON5, acorn (with
+acorn-jsx) for JavaScript, the typescript package's parser for TypeScript,
+and the tree-sitter grammars of C# and of Python 3.12 (whose f-strings
+Debian 12's Python 3.11 cannot read).
 tests/lexers/run is the entry point; see it for the usage."""
 
 import argparse
@@ -32,7 +33,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml", "css", "scss", "less", "jsonc",
-           "yaml", "cs", "python312")
+           "yaml", "cs", "python312", "js", "ts")
 # A fresh Debian system holds no TOML: its corpus is made, documents of
 # random keys, values and comments, the same every run.
 TOML_CORPUS_FILES = 400
@@ -49,6 +50,13 @@ PYTHON312_CORPUS_FILES = 300
 # The npm packages of the CSS, SCSS, Less and JSON judges, and of the files
 # they judge (tests/lexers/npm/package.json; ./setup installs them).
 NODE_MODULES = os.path.join(HERE, "npm", "node_modules")
+# Scripts larger than this are left out of the JavaScript and TypeScript
+# corpora: the parsers take seconds on each, and say no more than on the rest.
+SCRIPT_MAX_BYTES = 1 << 20
+# Random programs of each of JavaScript, JSX, TypeScript and TSX (those the
+# parser reads) join the real ones: few real scripts put every kind of token
+# before a '/'.
+SCRIPT_CORPUS_FILES = 400
 # The Java corpus is a fixed, evenly spread share of the JDK's sources:
 # every file would add minutes and little that this many do not already show.
 JAVA_CORPUS_FILES = 3000
@@ -74,17 +82,23 @@ KINDS = {
     "json5": ("json5", None),
     "cs": ("cs", None),
     "python312": ("python", None),
+    "js": ("js", None),
+    "jsx": ("js", None),
+    "ts": ("ts", None),
+    "tsx": ("ts", None),
 }
 # The kinds read by tests/lexers/NodeTokens.js.
-NODE_KINDS = ("css", "scss", "less", "jsonc", "json5", "cs", "python312")
+NODE_KINDS = ("css", "scss", "less", "jsonc", "json5", "cs", "python312", "js", "jsx", "ts", "tsx")
 FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html", ".py": "python",
                  ".xml": "xml", ".toml": "toml", ".yaml": "yaml", ".css": "css", ".scss": "scss", ".less": "less",
-                 ".jsonc": "jsonc", ".json5": "json5", ".cs": "cs"}
+                 ".jsonc": "jsonc", ".json5": "json5", ".cs": "cs", ".js": "js", ".mjs": "js", ".cjs": "js",
+                 ".jsx": "jsx", ".ts": "ts", ".mts": "ts", ".cts": "ts", ".tsx": "tsx"}
 # A Python fixture that only 3.12 reads, judged by tree-sitter: x.312.py.
 PYTHON312_FIXTURE = ".312.py"
 EXTENSIONS = {"c": ".c", "cpp": ".cpp", "java": ".java", "html": ".html", "python": ".py",
               "xml": ".xml", "toml": ".toml", "yaml": ".yaml", "css": ".css", "scss": ".scss", "less": ".less",
-              "jsonc": ".jsonc", "json5": ".json5", "cs": ".cs", "python312": ".py"}
+              "jsonc": ".jsonc", "json5": ".json5", "cs": ".cs", "python312": ".py", "js": ".js", "jsx": ".jsx",
+              "ts": ".ts", "tsx": ".tsx"}
 
 JAVA_EXPORTS = [
     "--add-exports", "jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED",
@@ -318,7 +332,10 @@ class NodeScanner:
             raise RuntimeError("NodeTokens.js failed: %s" % e)
         if "error" in answer:
             raise LexError(answer["error"])
-        return with_gaps([Tok(k, text, line, comment, False) for k, text, line, comment in answer["items"]])
+        items = answer["items"]
+        if items and len(items[0]) == 5:  # JavaScript and TypeScript: with their gaps
+            return [Tok(k, text, line, comment, False, gap) for k, text, line, comment, gap in items]
+        return with_gaps([Tok(k, text, line, comment, False) for k, text, line, comment in items])
 
     def close(self):
         if self.proc is not None:
@@ -766,7 +783,7 @@ def judge_records(records, orig):
     """Failures of extract --format json: a record for each of the lexer's
     comments, in order, each on the line where the lexer found it."""
     try:
-        got = [json.loads(line) for line in records.decode("utf-8").splitlines()]
+        got = [json.loads(line) for line in records.decode("utf-8").split("\n") if line]
     except (UnicodeDecodeError, ValueError) as e:
         return [("extract wrong", "--format json is no JSON Lines: %s" % e)]
     want = [t for t in orig if t.comment]
@@ -1186,6 +1203,150 @@ def random_jsonc(rng, json5=False):
     return gap() + value(0) + gap() + "\n"
 
 
+def random_script(rng, dialect):
+    """A program of statements and expressions in which every token that
+    decides between a regular expression and a division stands before a '/',
+    with '//' and '/*' inside strings, templates, regular expressions and
+    JSX text, and comments between tokens. dialect: "js", "jsx", "ts" or
+    "tsx"; some programs are not valid (the parser's own check drops them)."""
+    jsx = dialect in ("jsx", "tsx")
+    ts = dialect in ("ts", "tsx")
+
+    def pick(*options):
+        return rng.choice(options)
+
+    def gap():
+        k = rng.randrange(10)
+        if k == 0:
+            return " /*%s*/ " % pick("", " c ", "//", "/", "*", "${", "`", "'")
+        if k == 1:
+            return " // %s\n" % pick("c", "/*", "*/", "`", "${")
+        if k == 2:
+            return " /*\n%s*/ " % pick("", " two\n", "//")
+        if k == 3:
+            return "\n"
+        return pick("", " ")
+
+    def regex():
+        # A '*' never comes first: /* opens a comment.
+        body = pick("a", "\\/", "[/]", "[/*]", "\\/*", "\\/\\/", "x")
+        body += "".join(pick("a", "\\/", "[/]", "[/*]", "\\/*", "*", "\\/\\/", "x") for _ in range(rng.randrange(3)))
+        return "/%s/%s" % (body, pick("", "g", "gi"))
+
+    def string():
+        inner = "".join(pick("a", "//", "/*", "*/", "\\'", '\\"', "`", "${", "\\\\") for _ in range(rng.randrange(4)))
+        return pick("'%s'", '"%s"') % inner
+
+    def template(depth):
+        parts = ["`"]
+        for _ in range(rng.randrange(3)):
+            parts.append(pick("a", "//", "/*", "\\`", "\\${", "}", "\n"))
+            if rng.randrange(2):
+                parts.append("${" + gap() + expr(depth + 1) + gap() + "}")
+        return "".join(parts) + "`"
+
+    def element(depth):
+        name = pick("a", "div", "My.C")
+        attrs = "".join(pick(' href="//x"', " t='/*'", " v={%s}" % expr(depth + 1), gap() + "k", " {...o}")
+                        for _ in range(rng.randrange(3)))
+        if rng.randrange(3) == 0:
+            return "<%s%s />" % (name, attrs)
+        kids = "".join(pick("text // no", " /* no */ ", "{/* c */}", "{%s}" % expr(depth + 1), "\n",
+                            "<b>//</b>", "<></>") for _ in range(rng.randrange(3)))
+        return "<%s%s>%s</%s>" % (name, attrs, kids, name)
+
+    def value(depth):
+        k = rng.randrange(16 if depth < 3 else 5)
+        if k == 0:
+            return pick("a", "b", "this", "x1", "$")
+        if k == 1:
+            return pick("1", "2.5", ".5", "0x1F")
+        if k == 2:
+            return string()
+        if k == 3:
+            return regex()
+        if k == 4:
+            return template(depth)
+        if k == 5:
+            return "(" + gap() + expr(depth + 1) + gap() + ")"
+        if k == 6:
+            return "[" + gap() + expr(depth + 1) + "," + gap() + regex() + "]"
+        if k == 7:
+            return "{ k:" + gap() + expr(depth + 1) + gap() + "}"
+        if k == 8:
+            return "(function () {" + gap() + statement(depth + 1) + gap() + "})"
+        if k == 9:
+            return "((x) =>" + gap() + expr(depth + 1) + ")"
+        if k == 10:
+            return pick("typeof ", "void ", "!", "-", "+", "~") + gap() + value(depth + 1)
+        if k == 11:
+            return pick("(a++)", "(b--)")
+        if k == 12 and jsx:
+            return element(depth)
+        if k == 12 or k == 13:
+            return value(depth + 1) + gap() + pick(".k", "[0]", "(1)", "?.k")
+        if k == 14 and ts:
+            return pick("a!", "f<number>", "(a as number)", "(<T,>(x: T) => x)")
+        return "(class {})"
+
+    def expr(depth):
+        e = value(depth)
+        for _ in range(rng.randrange(3)):
+            e += gap() + pick("/", "+", "-", "*", "<", ">", "&&", "||", "==", ",", " in ", " instanceof ") + gap() + value(depth + 1)
+        if rng.randrange(6) == 0:
+            e += " ?" + gap() + value(depth + 1) + " :" + gap() + value(depth + 1)
+        return e
+
+    def statement(depth):
+        k = rng.randrange(14 if depth < 3 else 4)
+        if k == 0:
+            return "var v = " + gap() + expr(depth) + ";"
+        if k == 1:
+            return regex() + ".test(s);"
+        if k == 2:
+            return "void " + expr(depth) + ";"
+        if k == 3:
+            return "return" + gap() + expr(depth) + ";"
+        if k == 4:
+            return "if (" + expr(depth) + ")" + gap() + regex() + ".test(s);" + pick("", " else " + regex() + ";")
+        if k == 5:
+            return "while (" + expr(depth) + ")" + gap() + "break;"
+        if k == 6:
+            return "for (;;)" + gap() + regex() + ";"
+        if k == 7:
+            return "{" + gap() + statement(depth + 1) + gap() + "}" + gap() + regex() + ";"
+        if k == 8:
+            return "function f() {" + gap() + statement(depth + 1) + gap() + "}\n" + regex() + ".exec(s);"
+        if k == 9:
+            return "switch (a) { case " + regex() + ":" + gap() + regex() + "; default:" + gap() + "}"
+        if k == 10:
+            return "lbl:" + gap() + regex() + ";"
+        if k == 11:
+            return "do" + gap() + regex() + ";" + gap() + "while (0);"
+        if k == 12:
+            return "var o = {" + gap() + "k:" + gap() + expr(depth) + "} / 2 /" + gap() + "1;"
+        return "x = " + expr(depth) + gap() + "\n" + pick("/ 2 / 1;", "++b;", "(c);")
+
+    head = pick("", "", "#!/usr/bin/env node // x\n")
+    return head + "\n".join(gap() + statement(0) for _ in range(rng.randrange(1, 8))) + "\n"
+
+
+def script_corpus(base, dialect, count, seed):
+    """Random programs of random_script that the language's parser reads, in
+    a folder of base; the same every run."""
+    import random
+    folder = os.path.join(base, dialect + "-corpus")
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(seed)
+    paths = []
+    for i in range(count):
+        path = os.path.join(folder, "doc%03d.%s" % (i, dialect))
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(random_script(rng, dialect))
+        paths.append(path)
+    return readable(dialect, paths)
+
+
 def jsonc_corpus(base, count):
     """count random documents, one in ten JSON5, in a folder of base."""
     import random
@@ -1304,6 +1465,39 @@ def corpus_tasks(corpus, sample, base=None):
         finally:
             node.close()
         return [("random " + os.path.basename(p), corpus, p) for p in spread(files, sample)]
+    if corpus == "js":
+        if not os.path.isdir(NODE_MODULES):
+            raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
+        # The packages' scripts and the system's (npm's own, jQuery, ...).
+        files = []
+        for top in (NODE_MODULES, "/usr/share/javascript", "/usr/lib/node_modules", "/usr/share/nodejs"):
+            if os.path.isdir(top):
+                files += regular_files(top, lambda p: p.endswith((".js", ".mjs", ".cjs", ".jsx"))
+                                       and os.path.getsize(p) <= SCRIPT_MAX_BYTES)
+        files = spread(files, sample)
+        kinds = {p: "jsx" if p.endswith(".jsx") else "js" for p in files}
+        kept = [p for k in ("js", "jsx") for p in readable(k, [p for p in files if kinds[p] == k])]
+        tasks = [(p.replace(NODE_MODULES + "/", "npm:"), kinds[p], p) for p in sorted(kept)]
+        made = base or tempfile.mkdtemp(prefix="kelvorat-js-")
+        for dialect, seed in (("js", 21), ("jsx", 22)):
+            tasks += [("random " + os.path.basename(p), dialect, p)
+                      for p in spread(script_corpus(made, dialect, SCRIPT_CORPUS_FILES, seed), sample)]
+        return tasks
+    if corpus == "ts":
+        if not os.path.isdir(NODE_MODULES):
+            raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
+        # The typescript package's lib.*.d.ts, RxJS's sources and the packages' declarations.
+        files = regular_files(NODE_MODULES, lambda p: p.endswith((".ts", ".mts", ".cts", ".tsx"))
+                              and os.path.getsize(p) <= SCRIPT_MAX_BYTES)
+        files = spread(files, sample)
+        kinds = {p: "tsx" if p.endswith(".tsx") else "ts" for p in files}
+        kept = [p for k in ("ts", "tsx") for p in readable(k, [p for p in files if kinds[p] == k])]
+        tasks = [(p.replace(NODE_MODULES + "/", "npm:"), kinds[p], p) for p in sorted(kept)]
+        made = base or tempfile.mkdtemp(prefix="kelvorat-ts-")
+        for dialect, seed in (("ts", 23), ("tsx", 24)):
+            tasks += [("random " + os.path.basename(p), dialect, p)
+                      for p in spread(script_corpus(made, dialect, SCRIPT_CORPUS_FILES, seed), sample)]
+        return tasks
     raise SystemExit("lexers: unknown corpus %r (choose among %s)" % (corpus, " ".join(CORPORA)))
 
 
