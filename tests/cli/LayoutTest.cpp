@@ -56,6 +56,10 @@ TEST(Keep, KeepsTheKindsAsked) {
       {"TwoKinds", "a.c", "// TODO\n/** d */\n/* x */\n", {"--keep=todo,doc"}, "// TODO\n/** d */\n\n"},
       {"Matching", "a.c", "a; // keep me\nb; // not\n", {"--keep-matching", "^// keep"}, "a; // keep me\nb; \n"},
       {"KeptNextToDeleted", "a.c", "x/*a*//* TODO */y", {"--keep", "todo"}, "x/* TODO */y"},
+      // JavaScript's deletion keeps the line break of a block comment; a kept
+      // comment holds it already.
+      {"JsBlockCommentKept", "a.js", "return /* TODO\n */ x; /* a\n */ y;", {"--keep", "todo"},
+       "return /* TODO\n */ x; \n y;"},
       {"KeptInUtf16", "a.c", "\xFF\xFE" + Utf16Bytes(u"a; // TODO\nb; // no\n", false), {"--keep", "todo"},
        "\xFF\xFE" + Utf16Bytes(u"a; // TODO\nb; \n", false)},
       // After a block scalar that keeps its trailing line breaks, a comment
@@ -90,6 +94,7 @@ TEST(KeepLines, EveryLineKeepsItsNumber) {
        "#define A 1 \\\n + 2\nint\nx;\n"},
       {"DirectiveKeepsTokensApart", "a.c", "#define T int/*\n*/x\n", {"--keep-lines"}, "#define T int \\\nx\n"},
       {"SplicedDirective", "a.c", "#define A \\\n  1 /* a\n*/ + 2\n", {"--keep-lines"}, "#define A \\\n  1 \\\n + 2\n"},
+      {"JsBlockCommentOnce", "a.js", "return /* a\r\n b\n */ x;", {"--keep-lines"}, "return \r\n\n x;"},
       {"NotADirectiveInCSharp", "a.cs", "#if X /* a\n*/\n#endif\n", {"--keep-lines"}, "#if X \n\n#endif\n"},
       {"HtmlBetweenTags", "a.html", "<p>\n<!-- a\nb -->\n</p>", {"--keep-lines"}, "<p>\n\n\n</p>"},
       {"HtmlInsideAWord", "a.html", "<p>a<!-- a\nb -->b</p>", {"--keep-lines"}, "<p>ab</p>"},
