@@ -7,6 +7,7 @@ and Less, and jsonc-parser and json5 for JSON with comments and JSON5.
 tests/lexers/run is the entry point; see it for the usage."""
 
 import argparse
+from bisect import bisect_right
 import concurrent.futures
 import html.parser
 import io
@@ -29,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml", "css", "scss", "less", "jsonc",
-           "yaml")
+           "yaml", "sh")
 # A fresh Debian system holds no TOML: its corpus is made, documents of
 # random keys, values and comments, the same every run.
 TOML_CORPUS_FILES = 400
@@ -64,15 +65,16 @@ KINDS = {
     "less": ("less", None),
     "jsonc": ("jsonc", None),
     "json5": ("json5", None),
+    "sh": ("sh", None),
 }
 # The kinds read by tests/lexers/NodeTokens.js.
 NODE_KINDS = ("css", "scss", "less", "jsonc", "json5")
 FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html", ".py": "python",
                  ".xml": "xml", ".toml": "toml", ".yaml": "yaml", ".css": "css", ".scss": "scss", ".less": "less",
-                 ".jsonc": "jsonc", ".json5": "json5"}
+                 ".jsonc": "jsonc", ".json5": "json5", ".sh": "sh", ".bash": "sh"}
 EXTENSIONS = {"c": ".c", "cpp": ".cpp", "java": ".java", "html": ".html", "python": ".py",
               "xml": ".xml", "toml": ".toml", "yaml": ".yaml", "css": ".css", "scss": ".scss", "less": ".less",
-              "jsonc": ".jsonc", "json5": ".json5"}
+              "jsonc": ".jsonc", "json5": ".json5", "sh": ".sh"}
 
 JAVA_EXPORTS = [
     "--add-exports", "jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED",
@@ -610,6 +612,183 @@ def toml_lex(path):
     return items + comments
 
 
+# -------------------------------------------------------------------- shell
+
+# bash reads a script's text as the body of a function, without running it,
+# and prints it back with `declare -f`: comments gone, everything else in a
+# canonical form, here-document bodies, $(( )) and ` ` as they stand. It runs
+# restricted (no output redirection), without a PATH, each text checked by
+# `bash -n` first, so that nothing in it can act. extglob is on, as scripts that use its patterns set it.
+SH_MARK = "__kelvorat_next"
+SH_RUNNER = r"""
+shopt -s extglob
+for f; do
+  if eval "$(< "$f")" && declare -f __k; then :; else echo __kelvorat_unreadable; fi
+  unset -f __k
+  printf '\n%s\n' """ + SH_MARK + r"""
+done
+"""
+SH_BASH = shutil.which("bash") or "/bin/bash"
+SH_ENV = {"PATH": "/nonexistent", "LC_ALL": "C", "HOME": "/nonexistent"}
+# Units before a '#' that may open a comment there: a line's start, a blank,
+# an operator, a backquote. After any other unit the '#' is inside a word, as
+# POSIX has it; only these places are put to bash.
+SH_WORD_START = b" \t\r\n;&|()<>`"
+
+
+def sh_wrapped(text):
+    return b"__k() {\n" + text + b"\n}\n"
+
+
+def sh_parse(texts, folder):
+    """declare -f of each text as a function body; None for a text bash
+    cannot read so (a syntax error, zsh's syntax, a here-document that the
+    wrapping's closing brace falls into)."""
+    names = []
+    for i, t in enumerate(texts):
+        name = "v%d" % i
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(sh_wrapped(t))
+        names.append(name)
+    try:
+        proc = subprocess.run([SH_BASH, "--norc", "--noprofile", "-r", "-c", SH_RUNNER, "bash"] + names,
+                              cwd=folder, env=SH_ENV, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=LEXER_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise LexError("bash timed out")
+    finally:
+        for name in names:
+            os.unlink(os.path.join(folder, name))
+    parts = proc.stdout.split(b"\n" + SH_MARK.encode() + b"\n")
+    if len(parts) != len(texts) + 1:
+        raise LexError("bash printed %d functions for %d texts" % (len(parts) - 1, len(texts)))
+    return [None if p.strip() == b"__kelvorat_unreadable" else p for p in parts[:-1]]
+
+
+def sh_syntax_ok(path):
+    try:
+        proc = subprocess.run([SH_BASH, "--norc", "--noprofile", "-O", "extglob", "-n", path], env=SH_ENV,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              timeout=LEXER_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return "bash -n timed out"
+    return None if proc.returncode == 0 else show(proc.stderr.replace(path.encode() + b": ", b"").strip(), 120)
+
+
+def sh_comments(text, base, folder):
+    """{line index: offset of the comment's '#'}: the first '#' of a line
+    (where a word may start) after which added text leaves what bash reads,
+    declare -f, as it was. Candidates are tried in waves (the first untried
+    one of each line), each wave by halves: a group of insertions that
+    changes nothing is all comments."""
+    starts = line_starts(text)
+    per_line = {}
+    for m in re.finditer(b"#", text):
+        p = m.start()
+        if p == 0 or text[p - 1] in SH_WORD_START:
+            per_line.setdefault(bisect_right(starts, p) - 1, []).append(p)
+    found = {}
+    tried = dict.fromkeys(per_line, 0)
+    while True:
+        wave = [per_line[l][tried[l]] for l in per_line if l not in found and tried[l] < len(per_line[l])]
+        if not wave:
+            return found
+        groups = [wave]
+        while groups:
+            variants = []
+            for g in groups:
+                t = bytearray(text)
+                for p in sorted(g, reverse=True):
+                    t[p + 1:p + 1] = b"kelvorat"
+                variants.append(bytes(t))
+            parsed = sh_parse(variants, folder)
+            next_groups = []
+            for g, d in zip(groups, parsed):
+                if d == base:
+                    for p in g:
+                        found[bisect_right(starts, p) - 1] = p
+                elif len(g) > 1:
+                    next_groups += [g[:len(g) // 2], g[len(g) // 2:]]
+            groups = next_groups
+        for l in per_line:
+            if l not in found:
+                tried[l] += 1
+
+
+def sh_judge(name, src, out, extracted, a, b):
+    """Deletion: bash reads the output as it reads the original, and no
+    comment is left in it; the same line breaks. Extraction: each line holds
+    the comment of the original's line, from its '#' to the line's end, or
+    nothing. A #! first line is the interpreter's: deletion keeps it and
+    extraction leaves it out."""
+    folder = os.path.dirname(a)
+    problem = sh_syntax_ok(a)
+    if problem is None:
+        orig, deleted = sh_parse([src, out], folder)
+        if orig is None:
+            problem = "the text does not read as a function's body"
+    if problem is not None:
+        return Verdict(name, {"unreadable"}, [("unreadable", problem)])
+    failures = []
+    breaks = LINE_BREAK.findall
+    if deleted != orig or breaks(out) != breaks(src):
+        detail = "bash reads the output differently" if deleted != orig else "line breaks changed"
+        if deleted is None:
+            detail = "bash cannot read the output"
+        elif deleted != orig:
+            x, y = orig.split(b"\n"), deleted.split(b"\n")
+            k = next((k for k in range(max(len(x), len(y))) if x[k:k + 1] != y[k:k + 1]), 0)
+            detail += ": declare -f line %d: original %s, output %s" % (
+                k + 1, show(b"".join(x[k:k + 1])), show(b"".join(y[k:k + 1])))
+        failures.append(("damaged", detail))
+    else:
+        left = sh_comments(out, deleted, folder)
+        if out.startswith(b"#!"):
+            left.pop(0, None)
+        if left:
+            line = min(left)
+            failures.append(("comment left", "%d left, first at line %d\n%s"
+                             % (len(left), line + 1, context_lines(out, line + 1))))
+    comments = sh_comments(src, orig, folder)
+    if src.startswith(b"#!"):
+        comments.pop(0, None)
+    src_lines, ext_lines = LINE_BREAK.split(src), LINE_BREAK.split(extracted)
+    if len(src_lines) != len(ext_lines):
+        failures.append(("extract wrong", "%d lines, the input has %d" % (len(ext_lines), len(src_lines))))
+    else:
+        starts = line_starts(src)
+        for k, got in enumerate(ext_lines):
+            want = src_lines[k][comments[k] - starts[k]:] if k in comments else b""
+            if got != want:
+                failures.append(("extract wrong", "line %d: comment %s, extracted %s\n    original:\n%s"
+                                 % (k + 1, show(want), show(got), context_lines(src, k + 1))))
+                break
+    return Verdict(name, {f for f, _ in failures}, failures)
+
+
+def sh_corpus():
+    """The system's shell scripts: files whose #! names sh, bash or dash
+    (itself or through env), and .sh files."""
+    interpreter = re.compile(rb"#![ \t]*\S*/(?:env[ \t]+)?(?:sh|bash|dash)(?:[ \t\r\n]|\Z)")
+    found = []
+    for top in ("/usr/bin", "/usr/sbin", "/usr/lib", "/usr/share", "/etc"):
+        for dirpath, dirnames, filenames in os.walk(top):
+            dirnames.sort()
+            for n in filenames:
+                p = os.path.join(dirpath, n)
+                try:
+                    if os.path.islink(p) or not os.path.isfile(p) or os.path.getsize(p) > (1 << 20):
+                        continue
+                    if not p.endswith(".sh"):
+                        with open(p, "rb") as f:
+                            if not interpreter.match(f.read(128)):
+                                continue
+                except OSError:
+                    continue
+                found.append(p)
+    return sorted(found)
+
+
 # ------------------------------------------------------------------- judging
 
 Verdict = namedtuple("Verdict", "name failures details")
@@ -770,6 +949,11 @@ def judge(name, kind, source):
     with open(c, "wb") as f:
         f.write(extracted)
 
+    if kind == "sh":
+        try:
+            return sh_judge(name, src, out, extracted, a, b)
+        except LexError as e:
+            return Verdict(name, {"error"}, [("error", "bash: %s" % e)])
     try:
         if kind == "java":
             orig, deleted, ext_toks = WORKER["java"].lex([a, b, c])
@@ -1044,6 +1228,8 @@ def corpus_tasks(corpus, sample, base=None):
                  + readable("json5", [p for p in files if node_kind(p) == "json5"])]
         tasks += [("random " + os.path.basename(p), node_kind(p), p) for p in made]
         return spread(tasks, sample)
+    if corpus == "sh":
+        return [(p, "sh", p) for p in spread(sh_corpus(), sample)]
     raise SystemExit("lexers: unknown corpus %r (choose among %s)" % (corpus, " ".join(CORPORA)))
 
 
@@ -1102,9 +1288,15 @@ def main():
                 ok = 0
                 shown = 0
                 details = []
+                # Files the language's own reader cannot read (shell: bash)
+                # are neither passed nor failed, but counted and named.
+                unreadable = []
                 for v in pool.map(judge_file, tasks[corpus], chunksize=4):
                     if not v.failures:
                         ok += 1
+                        continue
+                    if v.failures == {"unreadable"}:
+                        unreadable.append("  unreadable: %s: %s" % (v.name, v.details[0][1]))
                         continue
                     for f in v.failures:
                         counts[f] += 1
@@ -1112,7 +1304,7 @@ def main():
                         shown += 1
                         for f, text in v.details:
                             details.append("  %s: %s: %s" % (f, v.name, text))
-                n = len(tasks[corpus])
+                n = len(tasks[corpus]) - len(unreadable)
                 passed += ok
                 failed += n - ok
                 print("%s: %d files, %d ok, %d damaged, %d comment left, %d extract wrong,"
@@ -1121,6 +1313,12 @@ def main():
                                               counts["error"], time.monotonic() - started))
                 for line in details:
                     print(line)
+                if unreadable:
+                    print("  %d files skipped, unreadable to the language's own reader:" % len(unreadable))
+                    for line in unreadable[:DETAILS_PER_CORPUS]:
+                        print(line)
+                    if len(unreadable) > DETAILS_PER_CORPUS:
+                        print("  ... and %d more" % (len(unreadable) - DETAILS_PER_CORPUS))
                 if n - ok > shown:
                     print("  ... and %d more failing files" % (n - ok - shown))
                 sys.stdout.flush()
