@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/LanguageRecord.h"
@@ -218,6 +219,10 @@ class ShellScan {
       }
       return;
     }
+    if (commandStart && i >= start + 3 && s_[i - 1] == static_cast<Unit>(')') && s_[i - 2] == static_cast<Unit>('(')) {
+      f.commandStart = true;  // name(): a function's body follows
+      return;
+    }
     if (!plain || !commandStart || f.kind == Kind::Array) return;
     if (Is(start, i, "case")) {
       Push(Kind::Case);
@@ -328,7 +333,7 @@ class ShellScan {
         g.patternStart = false;  // (a|b): the pattern's own opener
         return i + 1;
       }
-      if (At(i + 1, '(')) {
+      if (At(i + 1, '(') && Arithmetic(i)) {
         Push(Kind::Arithmetic);
         Top().command = true;
         return i + 2;
@@ -415,7 +420,7 @@ class ShellScan {
     }
     // '$'
     if (At(i + 1, '(')) {
-      if (At(i + 2, '(')) {
+      if (At(i + 2, '(') && Arithmetic(i + 1)) {
         Push(Kind::Arithmetic);
         return i + 3;
       }
@@ -432,6 +437,48 @@ class ShellScan {
       return i + 2;
     }
     return i + 1;  // $#, $$, $x: the next unit is read as it comes
+  }
+
+  // Whether "((" at i opens arithmetic: as bash decides, when the
+  // parenthesis that closes the second '(' (quotes and backslashes heeded,
+  // nothing else) is followed by ')'; else it opens ( ( ... ) ... ). The
+  // scan that finds it notes every pair it passes, so that the '((' inside
+  // are answered without scanning again: each unit is looked at once.
+  bool Arithmetic(std::size_t i) {
+    const std::size_t open = i + 1;
+    auto known = matches_.find(open);
+    if (known == matches_.end()) {
+      std::vector<std::size_t>& opens = lookahead_;
+      opens.clear();
+      opens.push_back(open);
+      std::size_t k = open + 1;
+      while (k < n_ && !opens.empty()) {
+        const Unit c = s_[k];
+        if (c == static_cast<Unit>('\\')) {
+          k += 2;
+          continue;
+        }
+        if (c == static_cast<Unit>('\'') || c == static_cast<Unit>('"')) {
+          for (++k; k < n_ && s_[k] != c; ++k) {
+            if (c == static_cast<Unit>('"') && s_[k] == static_cast<Unit>('\\')) ++k;
+          }
+        } else if (c == static_cast<Unit>('(')) {
+          if (auto inner = matches_.find(k); inner != matches_.end()) {
+            if (inner->second == kNone) break;
+            k = inner->second;  // a pair already known
+          } else {
+            opens.push_back(k);
+          }
+        } else if (c == static_cast<Unit>(')')) {
+          matches_[opens.back()] = k;
+          opens.pop_back();
+        }
+        ++k;
+      }
+      for (const std::size_t unclosed : opens) matches_[unclosed] = kNone;
+      known = matches_.find(open);
+    }
+    return known->second != kNone && At(known->second + 1, ')');
   }
 
   // From inside '...' (or $'...', whose backslash escapes): after its end.
@@ -627,6 +674,8 @@ class ShellScan {
   std::vector<Frame> stack_;
   std::size_t backquotes_ = 0;  // ` ` frames on the stack
   std::vector<Here> pending_;   // here-documents whose bodies come next
+  std::unordered_map<std::size_t, std::size_t> matches_;  // '(' to its ')', or kNone
+  std::vector<std::size_t> lookahead_;
   std::basic_string<Unit> delimiters_;
 };
 

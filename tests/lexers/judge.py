@@ -36,6 +36,9 @@ CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml", "css
 TOML_CORPUS_FILES = 400
 # The same for YAML, which a fresh Debian system barely holds.
 YAML_CORPUS_FILES = 400
+# The system's shell scripts are joined by random scripts that nest every
+# construct, the same every run.
+SH_CORPUS_FILES = 400
 # Few JSON files with comments come with packages: random documents with
 # comments between every kind of token join them, the same every run.
 JSONC_CORPUS_FILES = 300
@@ -766,6 +769,108 @@ def sh_judge(name, src, out, extracted, a, b):
     return Verdict(name, {f for f, _ in failures}, failures)
 
 
+def random_sh(rng):
+    """A bash script of commands nested in $( ), quotes, ${ }, case, arrays,
+    subshells and here-documents, with comments between them and '#' where
+    it is text: in words, quotes, expansions, arithmetic and bodies. Never a
+    comment where bash prints the text back as it stands, which would hide
+    its deletion from the judge: in ` `, <( ) and $(( read as $( ( ).
+    Nor an escaped blank before a '#' in an array inside $( ): bash 5.2
+    reads that '#' as a comment there, and as text everywhere else."""
+
+    def text(allowed, n):
+        return "".join(rng.choice(allowed) for _ in range(rng.randrange(n)))
+
+    def comment():
+        return " #" + text([" ", "a", "#", "'", '"', ")", "(", "$(", "\\", "}", "esac", ";;", "<<E"], 6)
+
+    def word(depth):
+        k = rng.randrange(12 if depth < 3 else 7)
+        if k == 0:
+            return rng.choice(["a#b", "$#", "${#x}", "${x#a}", "${x##*/}", "x=#", "\\#", "${x%#}"])
+        if k == 1:
+            return "'%s'" % text(["#", " # ", '"', "\\", "a", "$(", ")", "\n"], 5)
+        if k == 2:
+            return "$'%s'" % text(["#", " # ", "\\'", '"', "a", ")"], 5)
+        if k == 3:
+            return '"%s"' % text(["#", " # ", "'", '\\"', "a", "\\$", ")", "\n"], 5)
+        if k == 4:
+            return "$((1 + 2 << 3))"
+        if k == 5:
+            return rng.choice(["a", "b", "-x", "1", "case", "esac", "in", "{", "}"])
+        if k == 6:
+            return "`echo %s`" % rng.choice(["a", "'#'", '"# x"', "a#b"])
+        if k == 7:
+            return "$( %s%s\n)" % (command(depth + 1), comment() if rng.randrange(2) else "")
+        if k == 8:
+            return '"$( %s%s\n)"' % (command(depth + 1), comment() if rng.randrange(2) else "")
+        if k == 9:
+            return "${x:-%s}" % rng.choice(["#", "'}'", '"}"', "\\}", "$(echo '}'" + comment() + "\n)"])
+        if k == 10:
+            return "<( %s\n)" % command(depth + 1)
+        return '"${x#%s}"' % rng.choice(["#", "'#'", "\\#"])
+
+    def command(depth):
+        k = rng.randrange(9 if depth < 3 else 3)
+        if k <= 1:
+            return "echo " + " ".join(word(depth) for _ in range(rng.randrange(1, 4)))
+        if k == 2:
+            return rng.choice(["(( x <<= 2 ))", "x=$((1<<2))", "[[ a == a ]]", "cat <<<'# no'", "true"])
+        if k == 3:
+            lines = ["case %s in%s" % (word(depth), comment() if rng.randrange(2) else "")]
+            for _ in range(rng.randrange(1, 3)):
+                pattern = rng.choice(["a", "(a|b)", "a|b", "'#'", "*", '"x)"'])
+                lines.append("  %s) %s %s%s" % (pattern, command(depth + 1), rng.choice([";;", ";&", ";;&"]),
+                                                  comment() if rng.randrange(2) else ""))
+                if rng.randrange(3) == 0:
+                    lines.append("  #" + text(["a", " ", ")", "esac"], 4))
+            lines.append("esac")
+            return "\n".join(lines)
+        if k == 4:
+            return "( %s%s\n)" % (command(depth + 1), comment() if rng.randrange(2) else "")
+        if k == 5:
+            return "arr=(%s%s\n %s)" % (word(depth), comment(), word(depth))
+        if k == 6:
+            return "f() { %s; }" % command(depth + 1)
+        if k == 7:
+            return "[[ -n %s && # in [[ ]]\n a == a ]]" % word(depth)
+        # here-documents, with the operator's line going on after them
+        delimiter = rng.choice(["EOF", "E", "END_1"])
+        operand = rng.choice([delimiter, "'%s'" % delimiter, '"%s"' % delimiter, "\\" + delimiter,
+                              '"%s"%s' % (delimiter[:1], delimiter[1:]), " " + delimiter])
+        dash = rng.randrange(2)
+        body = []
+        for _ in range(rng.randrange(4)):
+            body.append(rng.choice(["# body", "x # y", "%s " % delimiter, " %s" % delimiter, "$(echo #)",
+                                    "a \\", "'", '"', "%sX" % delimiter, "\t# tab"]))
+        end = ("\t" if dash else "") + delimiter
+        rest = rng.choice(["", "; echo a", " | cat"]) + (comment() if rng.randrange(2) else "")
+        return "cat <<%s%s%s\n%s%s" % ("-" if dash else "", operand, rest,
+                                       "".join(b + "\n" for b in body), end)
+
+    lines = []
+    for _ in range(rng.randrange(1, 10)):
+        k = rng.randrange(4)
+        if k == 0:
+            lines.append("#" + text([" ", "a", "#", ")", "'", "\\"], 6))
+        else:
+            lines.append(command(0) + (comment() if rng.randrange(2) else ""))
+    return "\n".join(lines) + "\n"
+
+
+def sh_readable(doc):
+    """Raises ValueError when bash cannot read doc as a function's body."""
+    folder = tempfile.mkdtemp(prefix="kelvorat-sh-")
+    try:
+        path = os.path.join(folder, "doc.sh")
+        with open(path, "wb") as f:
+            f.write(doc.encode())
+        if sh_syntax_ok(path) is not None or sh_parse([doc.encode()], folder)[0] is None:
+            raise ValueError("unreadable")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def sh_corpus():
     """The system's shell scripts: files whose #! names sh, bash or dash
     (itself or through env), and .sh files."""
@@ -1229,7 +1334,11 @@ def corpus_tasks(corpus, sample, base=None):
         tasks += [("random " + os.path.basename(p), node_kind(p), p) for p in made]
         return spread(tasks, sample)
     if corpus == "sh":
-        return [(p, "sh", p) for p in spread(sh_corpus(), sample)]
+        tasks = [(p, "sh", p) for p in sh_corpus()]
+        made = random_corpus(base or tempfile.mkdtemp(prefix="kelvorat-sh-"), "sh", SH_CORPUS_FILES, 13,
+                             random_sh, sh_readable, ValueError)
+        tasks += [("random " + os.path.basename(p), "sh", p) for p in made]
+        return spread(tasks, sample)
     raise SystemExit("lexers: unknown corpus %r (choose among %s)" % (corpus, " ".join(CORPORA)))
 
 
