@@ -98,6 +98,17 @@ const std::vector<Case>& Cases() {
        "a: it's \nb: |\n  # text\n\n", "", {}},
       {"YamlInUtf16", {{"a.yaml", "\xFF\xFE" + Utf16Bytes(u"k: '#' # c\n", false)}}, {"extract", "a.yaml"}, "", 0,
        "\xFF\xFE" + Utf16Bytes(u"# c\n", false), "", {}},
+      // Shell by extension and by #! line (itself or through env); the #!
+      // line is kept by deletion and left out of extraction.
+      {"ShellByExtension", {{"a.sh", "echo $# a#b '#' # c\ncat <<E # d\n# body\nE\n"}}, {"delete", "a.sh"}, "", 0,
+       "echo $# a#b '#' \ncat <<E \n# body\nE\n", "", {}},
+      {"ShellByInterpreterLine", {{"run", "#!/bin/sh\nx=$(echo a # c\n)\n"}}, {"delete", "run"}, "", 0,
+       "#!/bin/sh\nx=$(echo a \n)\n", "", {}},
+      {"ShellThroughEnv", {{"run", "#!/usr/bin/env bash\n# c\necho ${x#y} # d\n"}}, {"extract", "run"}, "", 0,
+       "\n# c\n# d\n", "", {}},
+      // A here-document never closed runs to the end: bash reads it so.
+      {"ShellUnclosedHereDocument", {{"a.bash", "cat <<'E' # c\n# body\nE \n # body"}}, {"delete", "a.bash"}, "",
+       0, "cat <<'E' \n# body\nE \n # body", "", {}},
       {"XmlCdataKept", {{"a.svg", "<a><![CDATA[<!-- no -->]]><!-- c --></a>"}}, {"delete", "a.svg"}, "", 0,
        "<a><![CDATA[<!-- no -->]]></a>", "", {}},
       {"CppFileRawString", {{"a.cpp", "R\"(a\"b // no)\"; // c\n"}}, {"delete", "a.cpp"}, "", 0,

@@ -34,7 +34,8 @@ TEST(LanguageRegistry, FileNamesByExtensionOrWholeName) {
       {"Form1.frm", "vb"},   {"a.scss", "scss"},         {"setup.py", "python"}, {"Cargo.toml", "toml"},
       {"Pipfile", "toml"},   {"pipfile", "(none)"},      {"tsconfig.json", "jsonc"}, {"package.json", "(none)"},
       {"a.json5", "jsonc"},  {"a.svg", "xml"},           {".c", "(none)"},      {"Makefile", "(none)"},
-      {"a.c.txt", "(none)"}, {"dir\\b.pas", "pascal"},
+      {"a.c.txt", "(none)"}, {"dir\\b.pas", "pascal"}, {"run.sh", "sh"}, {"x.BASH", "sh"},
+      {".zshrc", "(none)"},  {"a.ksh", "sh"},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyOf(LanguageForFileName(c.path)), c.key) << c.path;
 }
@@ -50,7 +51,12 @@ TEST(LanguageRegistry, InterpreterLines) {
       {"#!/usr/bin/env PYTHONPATH=lib python\n", "python"},
       {"#!python2", "python"},
       {"#!/usr/bin/pythonista\n", "(none)"},
-      {"#!/bin/sh\n", "(none)"},
+      {"#!/bin/sh\n", "sh"},
+      {"#!/usr/bin/env bash\n", "sh"},
+      {"#! /bin/ksh93 -e\n", "sh"},
+      {"#!/bin/dash", "sh"},
+      {"#!/usr/bin/fish\n", "(none)"},
+      {"#!/bin/shell\n", "(none)"},
       {"#!/usr/bin/env\n", "(none)"},
       {"# !/usr/bin/python3\n", "(none)"},
       {"\n#!/usr/bin/python3\n", "(none)"},

@@ -221,7 +221,7 @@ using testing::ShowStretches;
 using testing::Stretch;
 using testing::StretchCollector;
 
-// Languages with a scan of their own (YAML): on random texts of their
+// Languages with a scan of their own (YAML, shell): on random texts of their
 // delimiters, the scan of code units and the scan of UTF-8 bytes keep the
 // same stretches, in order and apart. Deletion drops comments ('#' to the
 // line's end) and, where a line must go whole (after a block scalar that
@@ -232,6 +232,10 @@ TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
       u"#", u" #", u"x#y", u"'", u"''", u"\"", u"\\\"", u"\\", u"|", u">", u"|-", u">+2", u"- ", u"? ",
       u": ", u":", u"[", u"]", u"{", u"}", u",", u"&a ", u"!t ", u"*a", u"---", u"...", u"a", u"it's",
       u" ", u"  ", u"\t", u"\n", u"\r\n", u"\r", u"\u00E9", u"\U0001F600",
+      // Shell: expansions, quotes, here-documents, case, arithmetic.
+      u"$(", u")", u"(", u"((", u"))", u"${", u"$((", u"`", u"\\`", u"<<", u"<<-", u"<<'E'", u"<<\"E\"", u"E",
+      u"\tE", u"<<<", u"case ", u" in ", u"esac", u";;", u";", u"&", u"$'", u"$\"", u"$#", u"#!", u"=(", u"<(",
+      u"\\\n", u"\\\r\n",
   };
   const std::uint64_t seed = Seed();
   Random random(seed);
