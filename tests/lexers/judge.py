@@ -3,7 +3,8 @@
 lexers: clang's raw lexer for C and C++, javac's scanner for Java, Python's
 html.parser for HTML, its tokenize module for Python, expat for XML,
 tomllib for TOML, postcss (with postcss-scss and postcss-less) for CSS, SCSS
-and Less, and jsonc-parser and json5 for JSON with comments and JSON5.
+and Less, jsonc-parser and json5 for JSON with comments and JSON5, and bash for
+shell.
 tests/lexers/run is the entry point; see it for the usage."""
 
 import argparse
@@ -734,6 +735,9 @@ def sh_judge(name, src, out, extracted, a, b):
         return Verdict(name, {"unreadable"}, [("unreadable", problem)])
     failures = []
     breaks = LINE_BREAK.findall
+    interpreter = LINE_BREAK.split(src, 1)[0] if src.startswith(b"#!") else b""
+    if not out.startswith(interpreter):
+        failures.append(("damaged", "the #! line %s is not kept" % show(interpreter)))
     if deleted != orig or breaks(out) != breaks(src):
         detail = "bash reads the output differently" if deleted != orig else "line breaks changed"
         if deleted is None:
