@@ -94,6 +94,7 @@ struct Frame {
   bool commandStart = true;  // the next word may be a reserved word
   bool plainWord = false;    // the word so far is bare letters
   bool patternStart = true;  // in a case pattern, nothing read yet
+  bool functionName = false; // the word after "function"
   bool command = false;      // Arithmetic: (( )) rather than $(( ))
   std::uint32_t depth = 0;   // Arithmetic and Group: parentheses open inside
   std::size_t wordStart = 0;
@@ -206,6 +207,11 @@ class ShellScan {
     const std::size_t start = f.wordStart;
     const bool commandStart = f.commandStart;
     f.commandStart = false;
+    if (f.functionName) {
+      f.functionName = false;
+      f.commandStart = true;  // function name: its body follows
+      return;
+    }
     if (f.kind == Kind::Case && f.part != CasePart::Body) {
       if (f.part == CasePart::Subject) {
         f.part = CasePart::In;
@@ -224,6 +230,10 @@ class ShellScan {
       return;
     }
     if (!plain || !commandStart || f.kind == Kind::Array) return;
+    if (Is(start, i, "function")) {
+      f.functionName = true;
+      return;
+    }
     if (Is(start, i, "case")) {
       Push(Kind::Case);
       Top().commandStart = false;
