@@ -92,7 +92,7 @@ struct Frame {
   CasePart part = CasePart::Subject;
   bool inWord = false;       // a word has begun: a '#' is text
   bool commandStart = true;  // the next word may be a reserved word
-  bool plainWord = false;    // the word so far is bare letters
+  bool plainWord = false;    // no quote, escape or expansion in the word so far
   bool patternStart = true;  // in a case pattern, nothing read yet
   bool functionName = false; // the word after "function"
   bool command = false;      // Arithmetic: (( )) rather than $(( ))
