@@ -20,6 +20,7 @@
 // CR counts as a line break, as in the other languages: a CR LF stays whole.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,8 +64,9 @@ constexpr std::uint8_t ClassOf(unsigned c) {
   }
 }
 
+// Every byte's class, so that a byte needs no range check.
 struct Classes {
-  std::uint8_t of[128];
+  std::uint8_t of[256];
   constexpr Classes() : of() {
     for (unsigned c = 0; c < 128; ++c) of[c] = ClassOf(c);
   }
@@ -128,15 +130,27 @@ class ShellScan {
   };
 
   bool At(std::size_t i, char c) const { return i < n_ && s_[i] == static_cast<Unit>(c); }
-  std::uint8_t Class(std::size_t i) const {
-    const Unit c = s_[i];
-    return c < 128 ? kClasses.of[static_cast<unsigned>(c)] : 0;
+  std::uint8_t Class(std::size_t i) const { return ClassOfUnit(s_[i]); }
+  static std::uint8_t ClassOfUnit(Unit c) {
+    if constexpr (sizeof(Unit) == 1) {
+      return kClasses.of[c];
+    } else {
+      return c < 128 ? kClasses.of[static_cast<unsigned>(c)] : 0;
+    }
   }
   bool Break(std::size_t i) const { return At(i, '\r') || At(i, '\n'); }
   std::size_t AfterBreak(std::size_t i) const { return At(i, '\r') && At(i + 1, '\n') ? i + 2 : i + 1; }
   std::size_t LineEnd(std::size_t i) const {
-    while (i < n_ && s_[i] != static_cast<Unit>('\n') && s_[i] != static_cast<Unit>('\r')) ++i;
-    return i;
+    if constexpr (sizeof(Unit) == 1) {
+      if (i >= n_) return n_;
+      const void* lf = std::memchr(s_ + i, '\n', n_ - i);
+      const std::size_t end = lf != nullptr ? static_cast<std::size_t>(static_cast<const Unit*>(lf) - s_) : n_;
+      const void* cr = std::memchr(s_ + i, '\r', end - i);
+      return cr != nullptr ? static_cast<std::size_t>(static_cast<const Unit*>(cr) - s_) : end;
+    } else {
+      while (i < n_ && s_[i] != static_cast<Unit>('\n') && s_[i] != static_cast<Unit>('\r')) ++i;
+      return i;
+    }
   }
 
   // Deletion keeps all but comments; extraction keeps comments and every
@@ -230,26 +244,39 @@ class ShellScan {
       return;
     }
     if (!plain || !commandStart || f.kind == Kind::Array) return;
-    if (Is(start, i, "function")) {
-      f.functionName = true;
-      return;
-    }
-    if (Is(start, i, "case")) {
-      Push(Kind::Case);
-      Top().commandStart = false;
-      return;
-    }
-    if (f.kind == Kind::Case && Is(start, i, "esac")) {
-      PopCase();
-      return;
-    }
-    // After these the next word is a command's first.
-    static constexpr const char* kLeading[] = {"if", "then", "else", "elif", "do", "while", "until", "!", "{", "time"};
-    for (const char* w : kLeading) {
-      if (Is(start, i, w)) {
-        f.commandStart = true;
+    switch (Reserved(start, i)) {
+      case Word::Function:
+        f.functionName = true;
         return;
-      }
+      case Word::Case:
+        Push(Kind::Case);
+        Top().commandStart = false;
+        return;
+      case Word::Esac:
+        if (f.kind == Kind::Case) PopCase();
+        return;
+      case Word::Leading:
+        f.commandStart = true;  // the next word is a command's first
+        return;
+      case Word::Other: return;
+    }
+  }
+
+  // What a plain word in a command's first place is.
+  enum class Word : std::uint8_t { Other, Function, Case, Esac, Leading };
+  Word Reserved(std::size_t begin, std::size_t end) const {
+    switch (end - begin) {
+      case 1: return At(begin, '!') || At(begin, '{') ? Word::Leading : Word::Other;
+      case 2: return Is(begin, end, "if") || Is(begin, end, "do") ? Word::Leading : Word::Other;
+      case 4:
+        if (Is(begin, end, "case")) return Word::Case;
+        if (Is(begin, end, "esac")) return Word::Esac;
+        return Is(begin, end, "then") || Is(begin, end, "else") || Is(begin, end, "elif") || Is(begin, end, "time")
+                   ? Word::Leading
+                   : Word::Other;
+      case 5: return Is(begin, end, "while") || Is(begin, end, "until") ? Word::Leading : Word::Other;
+      case 8: return Is(begin, end, "function") ? Word::Function : Word::Other;
+      default: return Word::Other;
     }
   }
   void PopCase() {
@@ -265,8 +292,17 @@ class ShellScan {
     return begin + k == end;
   }
 
-  // A context that reads commands: Top, $( ), ( ), ` `, case, x=( ).
+  // Contexts that read commands: Top, $( ), ( ), ` `, case, x=( ). Steps
+  // on while the innermost context is one of them.
   std::size_t CommandStep(std::size_t i) {
+    do {
+      i = CommandUnit(i);
+    } while (i < n_ && (ReadsCommands(Top().kind) || Top().kind == Kind::Array));
+    return i;
+  }
+
+  // One step in such a context.
+  std::size_t CommandUnit(std::size_t i) {
     Frame& f = Top();
     // Ordinary units: part of a word.
     if (Class(i) == 0) {
@@ -294,7 +330,9 @@ class ShellScan {
     }
     if (c == static_cast<Unit>(' ') || c == static_cast<Unit>('\t')) {
       EndWord(i);
-      return i + 1;
+      ++i;
+      while (i < n_ && (s_[i] == static_cast<Unit>(' ') || s_[i] == static_cast<Unit>('\t'))) ++i;
+      return i;
     }
     if (c == static_cast<Unit>('\n') || c == static_cast<Unit>('\r')) {
       EndWord(i);
@@ -512,15 +550,8 @@ class ShellScan {
     if (c == static_cast<Unit>('\\')) return i + 2 <= n_ ? i + 2 : n_;
     if (c == static_cast<Unit>('$')) return Quoting(i);
     if (c == static_cast<Unit>('`')) return Backquote(i);
-    ++i;
-    while (i < n_) {
-      const Unit d = s_[i];
-      if (d == static_cast<Unit>('"') || d == static_cast<Unit>('\\') || d == static_cast<Unit>('$') ||
-          d == static_cast<Unit>('`')) {
-        break;
-      }
-      ++i;
-    }
+    ++i;  // a quote ' among them is text here
+    while (i < n_ && (ClassOfUnit(s_[i]) & kQuoting) == 0) ++i;
     return i;
   }
 
@@ -536,9 +567,9 @@ class ShellScan {
   std::size_t WordStep(std::size_t i) {
     Frame& f = Top();
     const Unit c = s_[i];
-    if (c >= 128 || (kClasses.of[static_cast<unsigned>(c)] & (kQuoting | kCloser)) == 0) {
+    if ((ClassOfUnit(c) & (kQuoting | kCloser)) == 0) {
       ++i;
-      while (i < n_ && (s_[i] >= 128 || (kClasses.of[static_cast<unsigned>(s_[i])] & (kQuoting | kCloser)) == 0)) ++i;
+      while (i < n_ && (ClassOfUnit(s_[i]) & (kQuoting | kCloser)) == 0) ++i;
       return i;
     }
     if (c == static_cast<Unit>('\\')) return Break(i + 1) ? AfterBreak(i + 1) : (i + 2 <= n_ ? i + 2 : n_);
@@ -590,7 +621,7 @@ class ShellScan {
     h.begin = delimiters_.size();
     while (i < n_) {
       const Unit c = s_[i];
-      if (c < 128 && (kClasses.of[static_cast<unsigned>(c)] & (kBlank | kBreak | kOperator)) != 0) break;
+      if ((ClassOfUnit(c) & (kBlank | kBreak | kOperator)) != 0) break;
       if (c == static_cast<Unit>('\'')) {
         h.quoted = true;
         for (++i; i < n_ && s_[i] != static_cast<Unit>('\''); ++i) delimiters_.push_back(s_[i]);
