@@ -102,9 +102,11 @@ struct Frame {
   std::size_t wordStart = 0;
 };
 
-bool ReadsCommands(Kind k) {
-  return k == Kind::Top || k == Kind::CommandSub || k == Kind::Subshell || k == Kind::Backquote || k == Kind::Case;
-}
+constexpr unsigned Bit(Kind k) { return 1u << static_cast<unsigned>(k); }
+constexpr unsigned kCommandKinds =
+    Bit(Kind::Top) | Bit(Kind::CommandSub) | Bit(Kind::Subshell) | Bit(Kind::Backquote) | Bit(Kind::Case);
+
+bool ReadsCommands(Kind k) { return (Bit(k) & kCommandKinds) != 0; }
 
 template <class Unit>
 class ShellScan {
@@ -140,18 +142,7 @@ class ShellScan {
   }
   bool Break(std::size_t i) const { return At(i, '\r') || At(i, '\n'); }
   std::size_t AfterBreak(std::size_t i) const { return At(i, '\r') && At(i + 1, '\n') ? i + 2 : i + 1; }
-  std::size_t LineEnd(std::size_t i) const {
-    if constexpr (sizeof(Unit) == 1) {
-      if (i >= n_) return n_;
-      const void* lf = std::memchr(s_ + i, '\n', n_ - i);
-      const std::size_t end = lf != nullptr ? static_cast<std::size_t>(static_cast<const Unit*>(lf) - s_) : n_;
-      const void* cr = std::memchr(s_ + i, '\r', end - i);
-      return cr != nullptr ? static_cast<std::size_t>(static_cast<const Unit*>(cr) - s_) : end;
-    } else {
-      while (i < n_ && s_[i] != static_cast<Unit>('\n') && s_[i] != static_cast<Unit>('\r')) ++i;
-      return i;
-    }
-  }
+  std::size_t LineEnd(std::size_t i) const { return BreakIn(i, n_); }
 
   // Deletion keeps all but comments; extraction keeps comments and every
   // line break. Stretches go out in order, joined where they touch.
@@ -174,8 +165,19 @@ class ShellScan {
       Keep(begin, end);
       return;
     }
-    for (std::size_t i = begin; i < end; ++i) {
-      if (s_[i] == static_cast<Unit>('\n') || s_[i] == static_cast<Unit>('\r')) Keep(i, i + 1);
+    for (std::size_t i = BreakIn(begin, end); i < end; i = BreakIn(i + 1, end)) Keep(i, i + 1);
+  }
+  // The first line break in [i, end), or end.
+  std::size_t BreakIn(std::size_t i, std::size_t end) const {
+    if constexpr (sizeof(Unit) == 1) {
+      if (i >= end) return end;
+      const void* lf = std::memchr(s_ + i, '\n', end - i);
+      const std::size_t at = lf != nullptr ? static_cast<std::size_t>(static_cast<const Unit*>(lf) - s_) : end;
+      const void* cr = std::memchr(s_ + i, '\r', at - i);
+      return cr != nullptr ? static_cast<std::size_t>(static_cast<const Unit*>(cr) - s_) : at;
+    } else {
+      while (i < end && s_[i] != static_cast<Unit>('\n') && s_[i] != static_cast<Unit>('\r')) ++i;
+      return i;
     }
   }
   void Comment(std::size_t begin, std::size_t end) {
@@ -232,7 +234,7 @@ class ShellScan {
       } else if (f.part == CasePart::In) {
         f.part = CasePart::Pattern;  // "in"; anything else is an error
         f.patternStart = true;
-      } else if (f.patternStart && plain && Is(start, i, "esac")) {
+      } else if (f.patternStart && plain && Reserved(start, i) == Word::Esac) {
         PopCase();
       } else {
         f.patternStart = false;
@@ -262,34 +264,43 @@ class ShellScan {
     }
   }
 
-  // What a plain word in a command's first place is.
+  // What a plain word in a command's first place is: its ASCII units,
+  // packed into one number, compared with the reserved words'.
   enum class Word : std::uint8_t { Other, Function, Case, Esac, Leading };
+  static constexpr std::uint64_t Packed(const char* w) {
+    std::uint64_t v = 0;
+    for (; *w != 0; ++w) v = v << 8 | static_cast<unsigned char>(*w);
+    return v;
+  }
   Word Reserved(std::size_t begin, std::size_t end) const {
-    switch (end - begin) {
-      case 1: return At(begin, '!') || At(begin, '{') ? Word::Leading : Word::Other;
-      case 2: return Is(begin, end, "if") || Is(begin, end, "do") ? Word::Leading : Word::Other;
-      case 4:
-        if (Is(begin, end, "case")) return Word::Case;
-        if (Is(begin, end, "esac")) return Word::Esac;
-        return Is(begin, end, "then") || Is(begin, end, "else") || Is(begin, end, "elif") || Is(begin, end, "time")
-                   ? Word::Leading
-                   : Word::Other;
-      case 5: return Is(begin, end, "while") || Is(begin, end, "until") ? Word::Leading : Word::Other;
-      case 8: return Is(begin, end, "function") ? Word::Function : Word::Other;
+    if (end - begin > 8) return Word::Other;
+    std::uint64_t v = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+      if (s_[k] >= 128) return Word::Other;
+      v = v << 8 | static_cast<std::uint64_t>(s_[k]);
+    }
+    switch (v) {
+      case Packed("case"): return Word::Case;
+      case Packed("esac"): return Word::Esac;
+      case Packed("function"): return Word::Function;
+      case Packed("!"):
+      case Packed("{"):
+      case Packed("if"):
+      case Packed("do"):
+      case Packed("then"):
+      case Packed("else"):
+      case Packed("elif"):
+      case Packed("time"):
+      case Packed("while"):
+      case Packed("until"): return Word::Leading;
       default: return Word::Other;
     }
   }
+
   void PopCase() {
     stack_.pop_back();
     Top().inWord = false;
     Top().commandStart = false;
-  }
-  bool Is(std::size_t begin, std::size_t end, const char* word) const {
-    std::size_t k = 0;
-    for (; word[k] != 0; ++k) {
-      if (begin + k >= end || s_[begin + k] != static_cast<Unit>(word[k])) return false;
-    }
-    return begin + k == end;
   }
 
   // Contexts that read commands: Top, $( ), ( ), ` `, case, x=( ). Steps
@@ -297,7 +308,7 @@ class ShellScan {
   std::size_t CommandStep(std::size_t i) {
     do {
       i = CommandUnit(i);
-    } while (i < n_ && (ReadsCommands(Top().kind) || Top().kind == Kind::Array));
+    } while (i < n_ && (Bit(Top().kind) & (kCommandKinds | Bit(Kind::Array))) != 0);
     return i;
   }
 
