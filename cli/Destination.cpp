@@ -1,5 +1,7 @@
 #include "cli/Destination.h"
 
+#include "cli/UnifiedDiff.h"
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -58,7 +60,7 @@ class StandardOutput final : public Destination {
     if (stream >= 0) sink_.Use(stream);
   }
   Failure Admit(const FileStatus&) override { return {}; }
-  ByteSink& Sink() override {
+  ByteSink& Sink(std::string_view) override {
     if (stream_ >= 0) return sink_;
     return collect_;
   }
@@ -93,7 +95,7 @@ class OutputFile final : public Destination {
 
   // Failures name the output file.
   Failure Admit(const FileStatus&) override { return Named(Open()); }
-  ByteSink& Sink() override {
+  ByteSink& Sink(std::string_view) override {
     if (overwrite_) return collect_;
     return sink_;
   }
@@ -222,7 +224,7 @@ class InPlace final : public Destination {
     if (links_ == 1) return folders_.Writable(folder_->Fd(), folder_->Path());
     return {};
   }
-  ByteSink& Sink() override { return collect_; }
+  ByteSink& Sink(std::string_view) override { return collect_; }
   Failure Finish(Input& input) override {
     r_.changed = std::string_view(out_) != input.bytes.View();
     if (!r_.changed || o_.dryRun) return {};
@@ -250,6 +252,59 @@ class InPlace final : public Destination {
   StringSink collect_{out_};
 };
 
+// --check: nothing written; the result is compared with the input as it is
+// made, without keeping it.
+class CheckOnly final : public Destination, ByteSink {
+ public:
+  explicit CheckOnly(Result& r) : r_(r) {}
+  Failure Admit(const FileStatus&) override { return {}; }
+  ByteSink& Sink(std::string_view input) override {
+    input_ = input;
+    return *this;
+  }
+  // The result is the input while it is made of the input's bytes in order.
+  void Put(const char* data, std::size_t size) override {
+    if (!changed_ && data == input_.data() + at_ && size <= input_.size() - at_) {
+      at_ += size;
+    } else {
+      changed_ = true;
+    }
+  }
+  Failure Finish(Input&) override {
+    r_.changed = changed_ || at_ != input_.size();
+    return {};
+  }
+
+ private:
+  Result& r_;
+  std::string_view input_;
+  std::size_t at_ = 0;
+  bool changed_ = false;
+};
+
+// --diff: nothing written; the diff of each file that would change goes to
+// standard output, in order.
+class DiffOnly final : public Destination {
+ public:
+  DiffOnly(const FileTask& task, Result& r, bool colors) : task_(task), r_(r), colors_(colors) {}
+  Failure Admit(const FileStatus&) override { return {}; }
+  ByteSink& Sink(std::string_view input) override {
+    sink_.emplace(input);
+    return *sink_;
+  }
+  Failure Finish(Input&) override {
+    r_.changed = sink_->Changed();
+    r_.output = UnifiedDiff(*sink_, task_.path, DiffColors{colors_});
+    return {};
+  }
+
+ private:
+  const FileTask& task_;
+  Result& r_;
+  bool colors_;
+  std::optional<DiffSink> sink_;
+};
+
 }  // namespace
 
 Failure FolderChecks::Writable(int folder, const std::string& path) {
@@ -270,7 +325,9 @@ Failure FolderChecks::Writable(int folder, const std::string& path) {
 }
 
 std::unique_ptr<Destination> MakeDestination(const Options& o, const FileTask& task, int stream, Result& r,
-                                             FolderChecks& folders) {
+                                             FolderChecks& folders, bool colors) {
+  if (o.check) return std::make_unique<CheckOnly>(r);
+  if (o.diff) return std::make_unique<DiffOnly>(task, r, colors);
   if (o.inPlace) return std::make_unique<InPlace>(o, task, r, folders);
   if (!o.output.empty() && o.output != "-") return std::make_unique<OutputFile>(o.output);
   return std::make_unique<StandardOutput>(stream, r);

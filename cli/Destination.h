@@ -32,8 +32,8 @@ class Destination {
   virtual ~Destination() = default;
   // Before the file is opened, its status (links followed): a refusal fails it.
   virtual Failure Admit(const platform::FileStatus& status) = 0;
-  // Receives the result; valid after Admit succeeds.
-  virtual ByteSink& Sink() = 0;
+  // Receives the result of input; valid after Admit succeeds.
+  virtual ByteSink& Sink(std::string_view input) = 0;
   // After the transform: the result put in place.
   virtual Failure Finish(Input& input) = 0;
 };
@@ -51,9 +51,9 @@ class FolderChecks {
 };
 
 // The destination of a task's result. stream >= 0: standard output gets it
-// as it is made.
+// as it is made. colors: whether a diff is coloured.
 std::unique_ptr<Destination> MakeDestination(const Options& o, const FileTask& task, int stream, Result& r,
-                                             FolderChecks& folders);
+                                             FolderChecks& folders, bool colors = false);
 
 // Follows the symbolic links of path to the file they name; a dangling
 // link's target, which does not exist.

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "cli/DeletionLayout.h"
+#include "cli/IgnoreRules.h"
 #include "cli/Transform.h"
 #include "engine/LanguageRegistry.h"
 
 namespace kelvorat::cli {
 
-enum class Action { Delete, Extract, List, Help, Version };
+enum class Action { Delete, Extract, List, Completions, Help, Version };
+enum class Color { Auto, Always, Never };
+enum class Format { Text, Json, Tsv };
 
 struct Options {
   Action action = Action::Help;
@@ -20,9 +24,17 @@ struct Options {
   std::string output;                // -o FILE; empty or "-": standard output
   bool inPlace = false;              // -i
   bool recursive = false;            // -r
+  WalkFilter filter;                 // --no-ignore, --glob: what -r passes by
   bool dryRun = false;               // --dry-run
   bool hardLinks = false;            // --hard-links: -i rewrites them through their inode
   unsigned jobs = 0;                 // --jobs; 0: one for each core
+  LayoutOptions layout;              // --tidy, --keep-lines, --keep, --keep-matching
+  Format format = Format::Text;      // --format, of extract
+  bool check = false;                // --check: name the files that would change
+  bool nullEnds = false;             // -0: --check ends each name with NUL
+  bool diff = false;                 // --diff: a unified diff of each change
+  Color color = Color::Auto;         // --color, of a diff
+  std::string shell;                 // completions: bash, zsh or fish
 };
 
 struct ParseResult {

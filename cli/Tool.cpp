@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "cli/CommentRecords.h"
+#include "cli/Completions.h"
 #include "cli/Destination.h"
 #include "cli/FileIo.h"
 #include "cli/Jobs.h"
@@ -52,14 +54,16 @@ class Runner {
     std::optional<Language> language = task.language;
     if (!language) {
       language = LanguageOfScript(task);
-      if (language && task.script && o_.language) language = o_.language;
+      // With --lang, a walk takes the scripts of that language alone.
+      if (language && task.script && o_.language && !(*language == *o_.language)) return;
     }
     if (!language) {
       // A file found with no extension and no "#!" line is not source code.
       if (!task.script) r.failure = Failure("unknown extension: name the language with --lang");
       return;
     }
-    const std::unique_ptr<Destination> destination = MakeDestination(o_, task, stream, r, folders_);
+    const bool colors = o_.color == Color::Always || (o_.color == Color::Auto && s_.outIsTerminal);
+    const std::unique_ptr<Destination> destination = MakeDestination(o_, task, stream, r, folders_, colors);
     Input input;
     const bool textOnly = o_.encoding != Encoding::Utf16LE && o_.encoding != Encoding::Utf16BE;
     r.failure = ReadInput(task, s_.in, textOnly,
@@ -73,7 +77,26 @@ class Runner {
       return;
     }
     const ScanKind kind = o_.action == Action::Delete ? ScanKind::Delete : ScanKind::Extract;
-    TransformBytes(input.bytes.View(), form, *language, kind, destination->Sink(), input.bytes.Scratch());
+    ByteSink& sink = destination->Sink(input.bytes.View());
+    // The options that keep comments or lay out the result stand between
+    // the scan and the destination.
+    std::optional<DeletionLayout> layout;
+    if (kind == ScanKind::Delete && o_.layout.Any()) {
+      layout.emplace(o_.layout, *language, form.encoding, input.bytes.View(), sink);
+    }
+    // Comments as data: records in place of the extraction's text.
+    std::optional<CommentRecords> records;
+    if (kind == ScanKind::Extract && o_.format != Format::Text) {
+      const RecordFormat format = o_.format == Format::Json ? RecordFormat::Json : RecordFormat::Tsv;
+      // The header of the one file of -o goes into it.
+      if (format == RecordFormat::Tsv && !o_.output.empty() && o_.output != "-") {
+        sink.Put(CommentRecords::TsvHeader().data(), CommentRecords::TsvHeader().size());
+      }
+      records.emplace(format, task.path, *language, form.encoding, input.bytes.View(), sink);
+    }
+    ByteSink& into = layout ? static_cast<ByteSink&>(*layout) : records ? *records : sink;
+    TransformBytes(input.bytes.View(), form, *language, kind, into, input.bytes.Scratch());
+    if (layout) layout->Finish();
     r.failure = destination->Finish(input);
   }
 
@@ -128,15 +151,23 @@ class Progress {
 void Say(const ToolStreams& s, const std::string& text) { WriteAll(s.err, text); }
 
 int Transform(const Options& o, const ToolStreams& s) {
-  std::vector<FileTask> tasks = ListTasks(o.paths, o.recursive, o.language);
+  std::vector<FileTask> tasks = ListTasks(o.paths, o.recursive, o.language, o.filter);
   std::vector<Result> results(tasks.size());
   const Runner runner(o, s);
   Progress progress(s.err, s.errIsTerminal && tasks.size() > 4, tasks.size());
   int status = 0;
   const unsigned threads = o.jobs != 0 ? o.jobs : (s.cores != 0 ? s.cores : 1);
-  // One result for standard output goes there as it is made.
-  const bool toStdout = !o.inPlace && (o.output.empty() || o.output == "-");
-  const int stream = tasks.size() == 1 && toStdout ? s.out : -1;
+  // One result for standard output goes there as it is made; a diff is
+  // made whole first.
+  const bool toStdout = !o.inPlace && !o.check && (o.output.empty() || o.output == "-");
+  const int stream = tasks.size() == 1 && toStdout && !o.diff ? s.out : -1;
+  bool anyChanged = false;
+  if (o.format == Format::Tsv && toStdout && (o.output.empty() || o.output == "-")) {
+    if (const Failure failure = WriteAll(s.out, CommentRecords::TsvHeader())) {
+      Say(s, "kelvorat: <stdout>: " + failure.Text() + "\n");
+      return 1;
+    }
+  }
   RunOrdered(
       tasks.size(), threads, 8 * static_cast<std::size_t>(threads),
       [&](std::size_t i) {
@@ -153,8 +184,13 @@ int Transform(const Options& o, const ToolStreams& s) {
         } else if (!r.note.empty()) {
           progress.Erase();
           Say(s, "kelvorat: " + name + ": " + r.note + "\n");
-        } else if (o.dryRun && r.changed) {
-          WriteAll(s.out, tasks[i].path + "\n");
+        } else if ((o.dryRun || o.check) && r.changed) {
+          anyChanged = true;
+          if (const Failure failure = WriteAll(s.out, tasks[i].path + (o.nullEnds ? '\0' : '\n'))) {
+            progress.Erase();
+            Say(s, "kelvorat: <stdout>: " + failure.Text() + "\n");
+            status = 1;
+          }
         } else if (!r.output.empty()) {
           if (const Failure failure = WriteAll(s.out, r.output)) {
             progress.Erase();
@@ -171,6 +207,8 @@ int Transform(const Options& o, const ToolStreams& s) {
       // to standard output.
       !toStdout);
   progress.Erase();
+  // --check answers whether any file would change.
+  if (o.check && anyChanged) status = 1;
   return status;
 }
 
@@ -202,6 +240,8 @@ int RunOrThrow(const std::vector<std::string>& args, const ToolStreams& s) {
       return WriteAll(s.out, "kelvorat " KELVORAT_VERSION_TEXT "\n") ? 1 : 0;
     case Action::List:
       return ListCommands(s);
+    case Action::Completions:
+      return WriteAll(s.out, CompletionScript(o.shell)) ? 1 : 0;
     case Action::Delete:
     case Action::Extract:
       return Transform(o, s);

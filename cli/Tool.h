@@ -11,6 +11,7 @@ struct ToolStreams {
   int out = 1;
   int err = 2;
   bool errIsTerminal = false;  // then many files show a progress line
+  bool outIsTerminal = false;  // then --color=auto colours a diff
   unsigned cores = 1;          // threads used without --jobs
 };
 

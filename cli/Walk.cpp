@@ -23,7 +23,11 @@ FileTask Failed(std::string path, Failure failure) {
   return t;
 }
 
-void Walk(const Folder& folder, std::optional<Language> language, std::vector<FileTask>& out) {
+void WalkEntries(const Folder& folder, std::optional<Language> language, IgnoreRules& rules,
+                 std::vector<platform::FolderEntry>& entries, std::vector<FileTask>& out);
+
+void Walk(const Folder& folder, std::string_view folderName, std::optional<Language> language, IgnoreRules& rules,
+          std::vector<FileTask>& out) {
   std::vector<platform::FolderEntry> entries;
   if (const int e = Files().ListFolder(folder->Fd(), entries)) {
     out.push_back(Failed(folder->Path(), Failure("cannot list the folder", e)));
@@ -35,6 +39,15 @@ void Walk(const Folder& folder, std::optional<Language> language, std::vector<Fi
     out.push_back(Failed(folder->Path(), Failure("cannot search the folder", e)));
     return;
   }
+  std::vector<std::pair<std::string, Failure>> failures;
+  rules.Enter(folder->Fd(), folder->Path(), folderName, entries, failures);
+  for (auto& [path, failure] : failures) out.push_back(Failed(path, std::move(failure)));
+  WalkEntries(folder, language, rules, entries, out);
+  rules.Leave();
+}
+
+void WalkEntries(const Folder& folder, std::optional<Language> language, IgnoreRules& rules,
+                 std::vector<platform::FolderEntry>& entries, std::vector<FileTask>& out) {
   std::sort(entries.begin(), entries.end(),
             [](const platform::FolderEntry& a, const platform::FolderEntry& b) { return a.name < b.name; });
   for (platform::FolderEntry& entry : entries) {
@@ -50,24 +63,26 @@ void Walk(const Folder& folder, std::optional<Language> language, std::vector<Fi
     switch (entry.type) {
       case FileType::Directory: {
         if (entry.name[0] == '.') break;  // hidden
+        if (rules.Ignored(entry.name, true)) break;
         int fd = -1;
         if (const int e = Files().OpenAt(folder->Fd(), entry.name, platform::OpenMode::FolderNoLink, 0, fd)) {
           if (e != ELOOP) out.push_back(Failed(path, Failure("cannot open the folder", e)));
           break;  // ELOOP: replaced by a link meanwhile, which is not followed
         }
-        Walk(std::make_shared<const FolderHandle>(fd, path), language, out);
+        Walk(std::make_shared<const FolderHandle>(fd, path), entry.name, language, rules, out);
         break;
       }
       case FileType::Regular: {
         const std::optional<Language> known = LanguageForFileName(entry.name);
         // A name without a dot may be a script: its "#!" line tells.
         const bool script = !known && entry.name.find('.') == std::string::npos;
-        if (known || script) {
+        if (language && known && *known != *language) break;
+        if ((known || script) && !rules.Ignored(entry.name, false)) {
           FileTask t;
           t.path = path;
           t.folder = folder;
           t.name = std::move(entry.name);
-          t.language = known && language ? language : known;
+          t.language = known;
           t.found = true;
           t.script = script;
           out.push_back(std::move(t));
@@ -77,7 +92,7 @@ void Walk(const Folder& folder, std::optional<Language> language, std::vector<Fi
       case FileType::SymbolicLink:
         break;
       default:
-        if (LanguageForFileName(entry.name)) {
+        if (LanguageForFileName(entry.name) && !rules.Ignored(entry.name, false)) {
           FileTask t;
           t.path = path;
           t.note = std::string("skipped: ") + platform::FileTypeText(entry.type) + ", not a regular file";
@@ -91,7 +106,7 @@ void Walk(const Folder& folder, std::optional<Language> language, std::vector<Fi
 }  // namespace
 
 std::vector<FileTask> ListTasks(const std::vector<std::string>& paths, bool recursive,
-                                std::optional<Language> language) {
+                                std::optional<Language> language, const WalkFilter& filter) {
   static const std::vector<std::string> kStandardInput{"-"};
   std::vector<FileTask> tasks;
   for (const std::string& path : paths.empty() ? kStandardInput : paths) {
@@ -121,7 +136,11 @@ std::vector<FileTask> ListTasks(const std::vector<std::string>& paths, bool recu
         tasks.push_back(std::move(t));
         continue;
       }
-      Walk(std::make_shared<const FolderHandle>(fd, path), language, tasks);
+      const Folder folder = std::make_shared<const FolderHandle>(fd, path);
+      std::vector<std::pair<std::string, Failure>> failures;
+      IgnoreRules rules(filter, folder->Fd(), path, failures);
+      for (auto& [at, failure] : failures) tasks.push_back(Failed(at, std::move(failure)));
+      Walk(folder, "", language, rules, tasks);
       continue;
     }
     if (!language) t.language = LanguageForFileName(path);

@@ -8,6 +8,7 @@
 
 #include "cli/Failure.h"
 #include "cli/FolderHandle.h"
+#include "cli/IgnoreRules.h"
 #include "engine/Catalogue.h"
 
 namespace kelvorat::cli {
@@ -33,8 +34,11 @@ struct FileTask {
 // skipped with a note. A folder that cannot be opened, listed or searched
 // is a task that fails. Folders are walked through their descriptors, so
 // depth and path length have no limit but the number of open files.
-// `language`, when set, applies to every file.
+// `language`, when set, applies to every file named, and a walk takes only
+// the files of that language. A walk passes by what the ignore files and
+// the globs of `filter` pass by (cli/IgnoreRules.h); a file named is always
+// taken.
 std::vector<FileTask> ListTasks(const std::vector<std::string>& paths, bool recursive,
-                                std::optional<Language> language);
+                                std::optional<Language> language, const WalkFilter& filter = {});
 
 }  // namespace kelvorat::cli

@@ -35,6 +35,7 @@ int Run(const std::vector<std::string>& args) {
   platform::TemporaryFiles::RemoveOnInterrupt();
   ToolStreams streams;
   streams.errIsTerminal = KELVORAT_ISATTY(2) != 0;
+  streams.outIsTerminal = KELVORAT_ISATTY(1) != 0;
   streams.cores = std::thread::hardware_concurrency();
   return RunTool(args, streams);
 }

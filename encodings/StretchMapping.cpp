@@ -20,6 +20,12 @@ void MappedStretches::Keep(std::size_t begin, std::size_t end) {
   out_.Put(reinterpret_cast<const char*>(s_) + from, to - from);
 }
 
+void MappedStretches::Comment(std::size_t begin, std::size_t end, CommentShape shape) {
+  const std::size_t from = ByteAt(begin);
+  const std::size_t to = ByteAt(end);
+  out_.Comment(reinterpret_cast<const char*>(s_) + from, to - from, shape);
+}
+
 std::size_t MappedStretches::ByteAt(std::size_t unit) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   while (unit_ < unit && byte_ < n_) {

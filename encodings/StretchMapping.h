@@ -19,6 +19,10 @@ class ByteStretches final : public StretchSink {
       : base_(base), width_(width), space_(SpaceIn(encoding)), out_(out) {}
   void Keep(std::size_t begin, std::size_t end) override { out_.Put(base_ + width_ * begin, width_ * (end - begin)); }
   void Separate() override { out_.Put(space_.data(), space_.size()); }
+  bool WantsComments() const override { return out_.WantsComments(); }
+  void Comment(std::size_t begin, std::size_t end, CommentShape shape) override {
+    out_.Comment(base_ + width_ * begin, width_ * (end - begin), shape);
+  }
 
  private:
   const char* base_;
@@ -38,6 +42,8 @@ class MappedStretches final : public StretchSink {
   void Keep(std::size_t begin, std::size_t end) override;
   // UTF-8 and code page 932 write a space as ASCII does.
   void Separate() override { out_.Put(" ", 1); }
+  bool WantsComments() const override { return out_.WantsComments(); }
+  void Comment(std::size_t begin, std::size_t end, CommentShape shape) override;
 
  private:
   // Precondition: unit is at or after the last one asked for and starts a

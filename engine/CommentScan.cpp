@@ -391,7 +391,7 @@ template <class Unit>
 class Scanner {
  public:
   Scanner(const Unit* text, std::size_t n, const ScanPlan<Unit>& plan, StretchSink& sink)
-      : t_(text), n_(n), plan_(plan), sink_(sink) {}
+      : t_(text), n_(n), plan_(plan), sink_(sink), comments_(sink.WantsComments()) {}
 
   void Delete() {
     std::size_t cur = 0;
@@ -418,12 +418,19 @@ class Scanner {
       } else {
         KeepApart(cur, m.pos);
         cur = m.pos + m.length;
-        if (info.Closer == CloserKind::None) continue;
+        if (info.Closer == CloserKind::None) {
+          Tell(m.pos, cur, info);
+          continue;
+        }
         std::size_t closerLength = 0;
         const std::size_t q = FindCloser(e, m, cur, closerLength);
-        if (q == kNone) break;  // an unclosed comment runs to the end
+        if (q == kNone) {  // an unclosed comment runs to the end
+          Tell(m.pos, n_, info);
+          break;
+        }
         // A line comment leaves its line break, which goes out with what follows.
         cur = IsLineEnd(info.Closer) ? q : q + closerLength;
+        Tell(m.pos, cur, info);
         if (info.KeepsTokensApart) gap_ = true;
       }
     }
@@ -450,17 +457,20 @@ class Scanner {
         continue;
       }
       if (info.Closer == CloserKind::None) {
-        Keep(m.pos, cur);  // the opener alone: a line break
+        Tell(m.pos, cur, info);
+        Keep(m.pos, cur);  // the opener alone, often a line break
         continue;
       }
       std::size_t closerLength = 0;
       const std::size_t q = FindCloser(e, m, cur, closerLength);
       if (q == kNone) {
+        Tell(m.pos, n_, info);
         Keep(m.pos, n_);
         break;
       }
       // A line comment stops before its line break; the line-break row copies it.
       cur = IsLineEnd(info.Closer) ? q : q + closerLength;
+      Tell(m.pos, cur, info);
       Keep(m.pos, cur);
     }
     Flush();
@@ -724,6 +734,13 @@ class Scanner {
     }
   }
 
+  // Tells a sink that wants them of a comment, after the stretches before it.
+  void Tell(std::size_t begin, std::size_t end, const TBraceInfo& info) {
+    if (!comments_ || info.Opener == OpenerKind::LineBreak) return;
+    Flush();
+    sink_.Comment(begin, end, IsLineEnd(info.Closer) ? CommentShape::Line : CommentShape::Block);
+  }
+
   // Keep, for deletion: where a deleted comment would let the characters on
   // either side read as one token, one space goes between them.
   void KeepApart(std::size_t begin, std::size_t end) {
@@ -759,6 +776,7 @@ class Scanner {
   std::size_t n_;
   const ScanPlan<Unit>& plan_;
   StretchSink& sink_;
+  const bool comments_;
   std::size_t pendingBegin_ = 0;
   std::size_t pendingEnd_ = 0;
   bool gap_ = false;  // a comment that keeps tokens apart was deleted since the last stretch

@@ -24,14 +24,26 @@ namespace kelvorat {
 
 enum class ScanKind : std::uint8_t { Delete, Extract };
 
+// A comment that ends at its line's break (which is not part of it), or one
+// that ends at its closer.
+enum class CommentShape : std::uint8_t { Line, Block };
+
 // Receives the stretches of the input that the output keeps, as 0-based
 // half-open ranges [begin, end), in order, never empty; adjacent stretches
 // arrive merged into one. Between two stretches of a deletion, Separate asks
 // for one space, where a deleted comment would otherwise join two tokens.
+//
+// A sink that WantsComments is also told of each comment, in both scans:
+// its delimiters included, a line comment without its line break, an
+// unclosed one to the end of the text. Each comes in order with the
+// stretches, after every stretch that ends before it; stretches are then
+// not merged across a comment.
 class StretchSink {
  public:
   virtual void Keep(std::size_t begin, std::size_t end) = 0;
   virtual void Separate() = 0;
+  virtual bool WantsComments() const { return false; }
+  virtual void Comment(std::size_t /*begin*/, std::size_t /*end*/, CommentShape /*shape*/) {}
 
  protected:
   ~StretchSink() = default;

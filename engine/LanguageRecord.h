@@ -39,6 +39,19 @@ struct OwnScan {
   void (*Bytes)(ScanKind kind, std::string_view text, StretchSink& sink);
 };
 
+// What the tool's options that keep comments read of a language: the
+// markers that open the comments its tools read (eslint-disable, NOLINT,
+// noqa), the openers of its documentation comments, and whether a comment
+// in a preprocessor directive must keep the directive on one logical line
+// (C and C++ splice lines with a backslash), and whether comments stand in
+// text where a line break is white space of the text (HTML, XML).
+struct CommentConventions {
+  std::span<const std::string_view> Directives;  // what such a comment's text starts with, past its opener
+  std::span<const std::string_view> DocOpeners;  // "/**", "///"
+  bool SplicedDirectives = false;
+  bool InText = false;
+};
+
 struct LanguageRecord {
   std::string_view Key;                             // for --lang: "cpp"
   std::span<const std::string_view> Aliases;        // also for --lang: "c++"
@@ -49,6 +62,7 @@ struct LanguageRecord {
   std::span<const BraceRow> Rows;                   // its lexical rules
   const MenuEntry* Menu = nullptr;                  // the plug-in's actions, if any
   const OwnScan* Scan = nullptr;                    // in place of rows, if any
+  const CommentConventions* Conventions = nullptr;  // for --keep and --keep-lines, if any
 };
 
 // A language of the registry. Compares by identity.

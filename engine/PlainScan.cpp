@@ -110,10 +110,16 @@ std::int32_t CloserPosFrom(const TBraceInfo& Entry, WideView Text, std::int32_t 
 
 bool EndsAtLineBreak(CloserKind k) { return k == CloserKind::EndOfLine || k == CloserKind::SplicedEndOfLine; }
 
+// What a comment found is, for a sink that wants comments.
+CommentShape ShapeOf(const TBraceInfo& found) {
+  return EndsAtLineBreak(found.Closer) ? CommentShape::Line : CommentShape::Block;
+}
+
 // Copy(From, To) keeps the 1-based stretch From..To of the text; Separate()
-// puts one space between two kept stretches.
-template <class Copy, class Separate>
-void DeleteSteps(WideView Text, const TBraceTable& Table, Copy copy, Separate separate) {
+// puts one space between two kept stretches; Tell(From, To, shape) is told
+// of each comment, 1-based too.
+template <class Copy, class Separate, class Tell>
+void DeleteSteps(WideView Text, const TBraceTable& Table, Copy copy, Separate separate, Tell tell) {
   const std::int32_t n = LengthOf(Text);
   std::int32_t CurPos = 1;
   std::int32_t FoundPos = 0;
@@ -155,17 +161,24 @@ void DeleteSteps(WideView Text, const TBraceTable& Table, Copy copy, Separate se
     } else {
       keep(CurPos, FoundPos - 1);
       CurPos = openerEnd;
-      if (Found.Closer == CloserKind::None) continue;
+      if (Found.Closer == CloserKind::None) {
+        if (Found.Opener != OpenerKind::LineBreak) tell(openerPos, openerEnd - 1, ShapeOf(Found));
+        continue;
+      }
       FoundPos = CloserPosFrom(Found, Text, CurPos, openerPos, openerLen, closerLength);
-      if (FoundPos == 0) return;
+      if (FoundPos == 0) {
+        tell(openerPos, n, ShapeOf(Found));
+        return;
+      }
       CurPos = EndsAtLineBreak(Found.Closer) ? FoundPos : FoundPos + closerLength;
+      tell(openerPos, CurPos - 1, ShapeOf(Found));
       if (Found.KeepsTokensApart) gap = true;
     }
   }
 }
 
-template <class Copy>
-void ExtractSteps(WideView Text, const TBraceTable& Table, Copy copy) {
+template <class Copy, class Tell>
+void ExtractSteps(WideView Text, const TBraceTable& Table, Copy copy, Tell tell) {
   const std::int32_t n = LengthOf(Text);
   std::int32_t CurPos = 1;
   std::int32_t FoundPos = 0;
@@ -196,16 +209,19 @@ void ExtractSteps(WideView Text, const TBraceTable& Table, Copy copy) {
     }
     CurPos = FoundPos;
     if (Found.Closer == CloserKind::None) {
+      if (Found.Opener != OpenerKind::LineBreak) tell(CurPos, openerEnd - 1, ShapeOf(Found));
       copy(CurPos, openerEnd - 1);
       CurPos = openerEnd;
       continue;
     }
     FoundPos = CloserPosFrom(Found, Text, openerEnd, openerPos, openerLen, closerLength);
     if (FoundPos == 0) {
+      tell(CurPos, n, ShapeOf(Found));
       copy(CurPos, n);
       return;
     }
     const std::int32_t to = EndsAtLineBreak(Found.Closer) ? FoundPos - 1 : FoundPos + closerLength - 1;
+    tell(CurPos, to, ShapeOf(Found));
     copy(CurPos, to);
     CurPos = to + 1;
   }
@@ -231,12 +247,14 @@ WideText RunIntoText(WideView Text, const TBraceTable& Table, Steps steps) {
 
 WideText PlainDeleteComments(WideView Text, const TBraceTable& Table) {
   return RunIntoText(Text, Table, [](WideView t, const TBraceTable& tb, auto copy, auto separate) {
-    DeleteSteps(t, tb, copy, separate);
+    DeleteSteps(t, tb, copy, separate, [](std::int32_t, std::int32_t, CommentShape) {});
   });
 }
 
 WideText PlainExtractComments(WideView Text, const TBraceTable& Table) {
-  return RunIntoText(Text, Table, [](WideView t, const TBraceTable& tb, auto copy, auto) { ExtractSteps(t, tb, copy); });
+  return RunIntoText(Text, Table, [](WideView t, const TBraceTable& tb, auto copy, auto) {
+    ExtractSteps(t, tb, copy, [](std::int32_t, std::int32_t, CommentShape) {});
+  });
 }
 
 void PlainScanComments(ScanKind Kind, WideView Text, const TBraceTable& Table, StretchSink& Sink) {
@@ -260,10 +278,17 @@ void PlainScanComments(ScanKind Kind, WideView Text, const TBraceTable& Table, S
     begin = end;
     Sink.Separate();
   };
+  const bool comments = Sink.WantsComments();
+  auto tell = [&](std::int32_t From, std::int32_t To, CommentShape shape) {
+    if (!comments) return;
+    if (begin < end) Sink.Keep(begin, end);
+    begin = end;
+    Sink.Comment(static_cast<std::size_t>(From - 1), static_cast<std::size_t>(To), shape);
+  };
   if (Kind == ScanKind::Delete) {
-    DeleteSteps(Text, Table, copy, separate);
+    DeleteSteps(Text, Table, copy, separate, tell);
   } else {
-    ExtractSteps(Text, Table, copy);
+    ExtractSteps(Text, Table, copy, tell);
   }
   if (begin < end) Sink.Keep(begin, end);
 }

@@ -17,6 +17,14 @@ constexpr BraceRow kRows[] = {
 
 constexpr std::string_view kExtensions[] = {"c", "h"};
 
+// Comments that linters and formatters read.
+constexpr std::string_view kDirectives[] = {"NOLINT", "clang-format off", "clang-format on", "IWYU pragma:",
+                                            "cppcheck-suppress", "@formatter:off", "@formatter:on", "#region",
+                                            "#endregion", "LCOV_EXCL_", "GCOVR_EXCL_", "fallthrough",
+                                            "FALLTHROUGH", "FALLTHRU", "falls through", "NOTREACHED"};
+constexpr std::string_view kDocOpeners[] = {"/**", "///", "//!", "/*!"};
+constexpr CommentConventions kConventions{kDirectives, kDocOpeners, true};
+
 constexpr MenuEntry kMenu{"C",
                           1, u"C言語のコメントを削除", "DeleteCComments",
                           6, u"C言語のコメントを抽出", "ExtractCComments",
@@ -24,6 +32,6 @@ constexpr MenuEntry kMenu{"C",
 
 }  // namespace
 
-extern const LanguageRecord CLanguage{"c", {}, "C", kExtensions, {}, {}, kRows, &kMenu};
+extern const LanguageRecord CLanguage{"c", {}, "C", kExtensions, {}, {}, kRows, &kMenu, nullptr, &kConventions};
 
 }  // namespace kelvorat

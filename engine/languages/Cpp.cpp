@@ -34,6 +34,13 @@ constexpr BraceRow kMenuRows[] = {
 };
 
 constexpr std::string_view kAliases[] = {"c++"};
+
+// Comments that linters and formatters read.
+constexpr std::string_view kDirectives[] = {"NOLINT", "clang-format off", "clang-format on", "IWYU pragma:",
+                                            "cppcheck-suppress", "@formatter:off", "@formatter:on", "#region",
+                                            "#endregion", "LCOV_EXCL_", "GCOVR_EXCL_", "NOTREACHED"};
+constexpr std::string_view kDocOpeners[] = {"/**", "///", "//!", "/*!"};
+constexpr CommentConventions kConventions{kDirectives, kDocOpeners, true};
 constexpr std::string_view kExtensions[] = {"cpp", "cc", "cxx", "c++", "hpp", "hh", "hxx", "h++", "ipp", "tpp"};
 
 constexpr MenuEntry kMenu{"C++/C#/Java",
@@ -43,6 +50,6 @@ constexpr MenuEntry kMenu{"C++/C#/Java",
 
 }  // namespace
 
-extern const LanguageRecord CppLanguage{"cpp", kAliases, "C++", kExtensions, {}, {}, kRows, &kMenu};
+extern const LanguageRecord CppLanguage{"cpp", kAliases, "C++", kExtensions, {}, {}, kRows, &kMenu, nullptr, &kConventions};
 
 }  // namespace kelvorat

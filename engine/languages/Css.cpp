@@ -11,8 +11,13 @@ namespace {
 
 constexpr std::string_view kExtensions[] = {"css"};
 
+// Comments that linters, formatters and build tools read.
+constexpr std::string_view kDirectives[] = {"stylelint-", "prettier-ignore", "#region", "#endregion", "csslint",
+                                            "autoprefixer:", "purgecss ", "@formatter:off", "@formatter:on"};
+constexpr CommentConventions kConventions{kDirectives, {}};
+
 }  // namespace
 
-extern const LanguageRecord CssLanguage{"css", {}, "CSS", kExtensions, {}, {}, kCssRows, nullptr};
+extern const LanguageRecord CssLanguage{"css", {}, "CSS", kExtensions, {}, {}, kCssRows, nullptr, nullptr, &kConventions};
 
 }  // namespace kelvorat

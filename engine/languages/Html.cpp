@@ -20,8 +20,15 @@ constexpr MenuEntry kMenu{"HTML",
                           10, u"HTMLのコメントを抽出", "ExtractHtmlComments",
                           {}};
 
+// Comments that browsers (conditional comments), templates, build tools
+// and formatters read.
+constexpr std::string_view kDirectives[] = {"[if ", "[endif]", "ko ", "/ko", "build:", "endbuild",
+                                            "prettier-ignore", "htmlhint", "#region", "#endregion",
+                                            "@formatter:off", "@formatter:on"};
+constexpr CommentConventions kConventions{kDirectives, {}, false, true};
+
 }  // namespace
 
-extern const LanguageRecord HtmlLanguage{"html", {}, "HTML", kExtensions, {}, {}, kRows, &kMenu};
+extern const LanguageRecord HtmlLanguage{"html", {}, "HTML", kExtensions, {}, {}, kRows, &kMenu, nullptr, &kConventions};
 
 }  // namespace kelvorat

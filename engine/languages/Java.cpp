@@ -15,8 +15,14 @@ constexpr BraceRow kRows[] = {
 
 constexpr std::string_view kExtensions[] = {"java"};
 
+// Comments that formatters and analysers read.
+constexpr std::string_view kDirectives[] = {"@formatter:off", "@formatter:on", "CHECKSTYLE:OFF", "CHECKSTYLE:ON",
+                                            "NOPMD", "$NON-NLS-", "<editor-fold", "</editor-fold>"};
+constexpr std::string_view kDocOpeners[] = {"/**"};
+constexpr CommentConventions kConventions{kDirectives, kDocOpeners};
+
 }  // namespace
 
-extern const LanguageRecord JavaLanguage{"java", {}, "Java", kExtensions, {}, {}, kRows, nullptr};
+extern const LanguageRecord JavaLanguage{"java", {}, "Java", kExtensions, {}, {}, kRows, nullptr, nullptr, &kConventions};
 
 }  // namespace kelvorat

@@ -18,9 +18,13 @@ constexpr std::string_view kExtensions[] = {"jsonc", "json5"};
 constexpr std::string_view kFileNames[] = {"tsconfig.json", "jsconfig.json", ".eslintrc.json", ".babelrc",
                                            "devcontainer.json", ".devcontainer.json"};
 
+// Comments that formatters read.
+constexpr std::string_view kDirectives[] = {"prettier-ignore", "@formatter:off", "@formatter:on"};
+constexpr CommentConventions kConventions{kDirectives, {}};
+
 }  // namespace
 
 extern const LanguageRecord JsoncLanguage{"jsonc", kAliases, "JSON with comments", kExtensions, kFileNames, {},
-                                          kRows, nullptr};
+                                          kRows, nullptr, nullptr, &kConventions};
 
 }  // namespace kelvorat

@@ -21,8 +21,15 @@ constexpr std::string_view kAliases[] = {"py"};
 constexpr std::string_view kExtensions[] = {"py", "pyi", "pyw"};
 constexpr std::string_view kInterpreters[] = {"python", "python3", "python2"};
 
+// Comments that Python, linters, type checkers and formatters read: the
+// encoding line (-*- coding: ... -*-, vim:, coding=) among them.
+constexpr std::string_view kDirectives[] = {"-*-", "vim:", "coding:", "coding=", "noqa", "NOQA", "type:",
+                                            "pylint:", "fmt:", "pragma:", "mypy:", "pyright:", "isort:",
+                                            "nosec", "ruff:", "region", "endregion"};
+constexpr CommentConventions kConventions{kDirectives, {}};
+
 }  // namespace
 
-extern const LanguageRecord PythonLanguage{"python", kAliases, "Python", kExtensions, {}, kInterpreters, kRows, nullptr};
+extern const LanguageRecord PythonLanguage{"python", kAliases, "Python", kExtensions, {}, kInterpreters, kRows, nullptr, nullptr, &kConventions};
 
 }  // namespace kelvorat

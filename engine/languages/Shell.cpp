@@ -112,7 +112,7 @@ template <class Unit>
 class ShellScan {
  public:
   ShellScan(ScanKind kind, const Unit* s, std::size_t n, StretchSink& sink)
-      : extract_(kind == ScanKind::Extract), s_(s), n_(n), sink_(sink) {}
+      : extract_(kind == ScanKind::Extract), comments_(sink.WantsComments()), s_(s), n_(n), sink_(sink) {}
 
   void Run() {
     stack_.push_back(Frame{Kind::Top});
@@ -182,6 +182,11 @@ class ShellScan {
   }
   void Comment(std::size_t begin, std::size_t end) {
     Text(from_, begin);
+    if (comments_) {
+      // A comment in backquotes ends at the closing one, on its line.
+      Flush();
+      sink_.Comment(begin, end, end >= n_ || Break(end) ? CommentShape::Line : CommentShape::Block);
+    }
     if (extract_) Keep(begin, end);
     from_ = end;
   }
@@ -717,6 +722,7 @@ class ShellScan {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   bool extract_;
+  bool comments_;  // the sink is told of each comment
   const Unit* s_;
   std::size_t n_;
   StretchSink& sink_;
@@ -744,8 +750,12 @@ constexpr std::string_view kAliases[] = {"shell", "bash"};
 constexpr std::string_view kExtensions[] = {"sh", "bash", "zsh", "ksh"};
 constexpr std::string_view kInterpreters[] = {"sh", "bash", "zsh", "ksh", "dash", "mksh", "ash"};
 
+// Comments that linters and editors read.
+constexpr std::string_view kDirectives[] = {"shellcheck ", "-*-", "vim:"};
+constexpr CommentConventions kConventions{kDirectives, {}};
+
 }  // namespace
 
-extern const LanguageRecord ShellLanguage{"sh", kAliases, "Shell", kExtensions, {}, kInterpreters, {}, nullptr, &kScan};
+extern const LanguageRecord ShellLanguage{"sh", kAliases, "Shell", kExtensions, {}, kInterpreters, {}, nullptr, &kScan, &kConventions};
 
 }  // namespace kelvorat

@@ -16,8 +16,12 @@ constexpr BraceRow kRows[] = {
 constexpr std::string_view kExtensions[] = {"toml"};
 constexpr std::string_view kFileNames[] = {"Cargo.lock", "Pipfile", "poetry.lock"};
 
+// Comments that formatters read.
+constexpr std::string_view kDirectives[] = {"taplo:", "@formatter:off", "@formatter:on"};
+constexpr CommentConventions kConventions{kDirectives, {}};
+
 }  // namespace
 
-extern const LanguageRecord TomlLanguage{"toml", {}, "TOML", kExtensions, kFileNames, {}, kRows, nullptr};
+extern const LanguageRecord TomlLanguage{"toml", {}, "TOML", kExtensions, kFileNames, {}, kRows, nullptr, nullptr, &kConventions};
 
 }  // namespace kelvorat

@@ -21,8 +21,15 @@ constexpr BraceRow kRows[] = {
 constexpr std::string_view kExtensions[] = {"xml", "svg", "xsd", "xsl", "xslt", "xaml", "csproj",
                                             "props", "targets", "plist", "resx"};
 
+// Comments that browsers (conditional comments), templates, build tools
+// and formatters read.
+constexpr std::string_view kDirectives[] = {"[if ", "[endif]", "ko ", "/ko", "build:", "endbuild",
+                                            "prettier-ignore", "htmlhint", "#region", "#endregion",
+                                            "@formatter:off", "@formatter:on"};
+constexpr CommentConventions kConventions{kDirectives, {}, false, true};
+
 }  // namespace
 
-extern const LanguageRecord XmlLanguage{"xml", {}, "XML", kExtensions, {}, {}, kRows, nullptr};
+extern const LanguageRecord XmlLanguage{"xml", {}, "XML", kExtensions, {}, {}, kRows, nullptr, nullptr, &kConventions};
 
 }  // namespace kelvorat

@@ -22,7 +22,7 @@ template <class Unit>
 class YamlScan {
  public:
   YamlScan(ScanKind kind, const Unit* s, std::size_t n, StretchSink& sink)
-      : extract_(kind == ScanKind::Extract), s_(s), n_(n), sink_(sink) {}
+      : extract_(kind == ScanKind::Extract), comments_(sink.WantsComments()), s_(s), n_(n), sink_(sink) {}
 
   void Run() {
     std::size_t i = 0;
@@ -64,6 +64,10 @@ class YamlScan {
     }
   }
   void Comment(std::size_t begin, std::size_t end) {
+    if (comments_) {
+      Flush(begin);
+      sink_.Comment(begin, end, CommentShape::Line);
+    }
     if (extract_) Keep(begin, end);
   }
 
@@ -94,10 +98,8 @@ class YamlScan {
         std::size_t end = j;
         while (end < n_ && !Break(end)) ++end;
         const std::size_t next = end < n_ ? AfterBreak(end) : n_;
-        if (extract_) {
-          if (At(j, '#')) Comment(j, end);
-          Text(end, next);
-        }
+        if (At(j, '#')) Comment(j, end);
+        if (extract_) Text(end, next);
         return next;  // deleted whole
       }
       trail_ = false;
@@ -216,6 +218,7 @@ class YamlScan {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   bool extract_;
+  bool comments_;
   const Unit* s_;
   std::size_t n_;
   StretchSink& sink_;
@@ -244,8 +247,13 @@ constexpr OwnScan kScan{ScanUnits, ScanBytes};
 constexpr std::string_view kAliases[] = {"yml"};
 constexpr std::string_view kExtensions[] = {"yml", "yaml"};
 
+// Comments that editors and linters read.
+constexpr std::string_view kDirectives[] = {"yaml-language-server:", "yamllint ", "prettier-ignore",
+                                            "@formatter:off", "@formatter:on"};
+constexpr CommentConventions kConventions{kDirectives, {}};
+
 }  // namespace
 
-extern const LanguageRecord YamlLanguage{"yaml", kAliases, "YAML", kExtensions, {}, {}, {}, nullptr, &kScan};
+extern const LanguageRecord YamlLanguage{"yaml", kAliases, "YAML", kExtensions, {}, {}, {}, nullptr, &kScan, &kConventions};
 
 }  // namespace kelvorat

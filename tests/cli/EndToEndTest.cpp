@@ -414,6 +414,7 @@ TEST(EndToEndHelp, EveryOptionHasAnExample) {
       std::string word;
       while (words >> word && word[0] == '-') {
         if (word.back() == ',') word.pop_back();
+        if (word.find('[') != std::string::npos) word.erase(word.find('['));  // --color[=WHEN]
         pending.push_back(word);
         documented.push_back(word);
       }
@@ -425,9 +426,34 @@ TEST(EndToEndHelp, EveryOptionHasAnExample) {
     }
   }
   EXPECT_TRUE(pending.empty()) << "no example for " << pending.back();
-  for (const char* o : {"--lang", "--output", "--in-place", "--hard-links", "--recursive", "--dry-run", "--encoding", "--jobs",
-                        "--help", "--version"}) {
+  for (const char* o : {"--lang", "--output", "--in-place", "--hard-links", "--recursive", "--dry-run", "--check",
+                        "--null", "--diff", "--color", "--encoding", "--jobs", "--help", "--version"}) {
     EXPECT_NE(std::find(documented.begin(), documented.end(), o), documented.end()) << o << " is not documented";
+  }
+  // The manual page has an entry for every option of the help: the line
+  // after each .TP names it.
+  std::istringstream page(ReadBytes(KELVORAT_MAN_PAGE));
+  std::vector<std::string> entries;
+  bool tag = false;
+  while (std::getline(page, line)) {
+    if (tag) {
+      std::string plain;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line.compare(i, 2, "\\f") == 0) {
+          i += 2;  // a font change
+        } else if (line[i] == '"' || line[i] == ',' || line[i] == '[' || line[i] == '=') {
+          plain += ' ';
+        } else if (line[i] != '\\') {
+          plain += line[i];
+        }
+      }
+      std::istringstream words(plain);
+      for (std::string word; words >> word;) entries.push_back(word);
+    }
+    tag = line == ".TP";
+  }
+  for (const std::string& o : documented) {
+    EXPECT_NE(std::find(entries.begin(), entries.end(), o), entries.end()) << o << " has no entry in the manual page";
   }
 }
 

@@ -65,6 +65,107 @@ inline std::string ShowStretches(const std::vector<Stretch>& stretches) {
   return out.empty() ? "none" : out;
 }
 
+// A scan's stretches and the comments it tells of, in the order they came.
+struct ScanEvent {
+  enum Kind { Kept, Space, Comment } kind;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  CommentShape shape = CommentShape::Line;
+  bool operator==(const ScanEvent&) const = default;
+};
+
+class CommentCollector final : public StretchSink {
+ public:
+  void Keep(std::size_t begin, std::size_t end) override { events.push_back({ScanEvent::Kept, begin, end}); }
+  void Separate() override { events.push_back({ScanEvent::Space}); }
+  bool WantsComments() const override { return true; }
+  void Comment(std::size_t begin, std::size_t end, CommentShape shape) override {
+    events.push_back({ScanEvent::Comment, begin, end, shape});
+  }
+  std::vector<ScanEvent> events;
+};
+
+inline std::string ShowEvents(const std::vector<ScanEvent>& events) {
+  std::string out;
+  for (const ScanEvent& e : events) {
+    const std::string range = std::to_string(e.begin) + ',' + std::to_string(e.end) + ')';
+    out += e.kind == ScanEvent::Space ? std::string("[space]")
+           : e.kind == ScanEvent::Kept ? '[' + range
+                                       : (e.shape == CommentShape::Line ? "{line " : "{block ") + range + '}';
+  }
+  return out.empty() ? "none" : out;
+}
+
+// What a scan that tells of comments must hold, given the events it sent and
+// the stretches the same scan keeps without telling:
+// - its stretches, merged where they touch, are those stretches;
+// - each comment is non-empty, in the text, after the one before, and after
+//   every stretch sent before it; a line comment ends at a line break or at
+//   the end of the text;
+// - a deletion keeps nothing of a comment; with exactGaps, what it leaves out
+//   is exactly its comments; an extraction keeps every comment whole.
+inline std::string CheckCommentEvents(ScanKind kind, WideView text, const std::vector<ScanEvent>& events,
+                                      const std::vector<Stretch>& without, bool exactGaps) {
+  std::vector<Stretch> merged;
+  std::vector<std::pair<std::size_t, std::size_t>> comments;
+  std::size_t lastEnd = 0;
+  for (const ScanEvent& e : events) {
+    if (e.kind == ScanEvent::Space) {
+      merged.push_back({0, 0, true});
+    } else if (e.kind == ScanEvent::Kept) {
+      if (!merged.empty() && !merged.back().space && merged.back().end == e.begin) {
+        merged.back().end = e.end;
+      } else {
+        merged.push_back({e.begin, e.end});
+      }
+      lastEnd = e.end;
+    } else {
+      const std::string which = "comment " + ShowEvents({e}) + " in " + ShowEvents(events);
+      if (e.begin >= e.end || e.end > text.size()) return which + " is empty or outside the text";
+      if (!comments.empty() && e.begin < comments.back().second) return which + " overlaps the one before";
+      if (e.begin < lastEnd && kind == ScanKind::Delete) return which + " comes after a stretch past its start";
+      if (e.shape == CommentShape::Line && e.end < text.size() && text[e.end] != u'\r' && text[e.end] != u'\n') {
+        return which + " is a line comment that does not end at a line break";
+      }
+      comments.emplace_back(e.begin, e.end);
+    }
+  }
+  if (merged != without) {
+    return "telling of comments, the scan keeps " + ShowStretches(merged) + " but without, " + ShowStretches(without);
+  }
+  // Where each unit went: kept, or in a comment.
+  std::vector<char> kept(text.size(), 0);
+  for (const Stretch& s : without) {
+    for (std::size_t i = s.begin; !s.space && i < s.end; ++i) kept[i] = 1;
+  }
+  std::vector<char> inComment(text.size(), 0);
+  for (const auto& [b, e] : comments) {
+    for (std::size_t i = b; i < e; ++i) inComment[i] = 1;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (kind == ScanKind::Delete && kept[i] && inComment[i]) {
+      return "unit " + std::to_string(i) + " is kept by the deletion but in a comment: " + ShowEvents(events);
+    }
+    if (kind == ScanKind::Delete && exactGaps && !kept[i] && !inComment[i]) {
+      return "unit " + std::to_string(i) + " is left out by the deletion but in no comment: " + ShowEvents(events);
+    }
+    if (kind == ScanKind::Extract && inComment[i] && !kept[i]) {
+      return "unit " + std::to_string(i) + " is in a comment that the extraction does not keep: " + ShowEvents(events);
+    }
+  }
+  return {};
+}
+
+// The comments a scan tells of, as ranges.
+inline std::vector<ScanEvent> CommentsOf(const std::vector<ScanEvent>& events) {
+  std::vector<ScanEvent> out;
+  for (const ScanEvent& e : events) {
+    if (e.kind == ScanEvent::Comment) out.push_back(e);
+  }
+  return out;
+}
+
+
 // A table, one row a line.
 inline std::string ShowTable(const TBraceTable& table) {
   std::string out;
@@ -226,6 +327,30 @@ inline std::string CheckScan(ScanKind kind, WideView text, const TBraceTable& ta
   if (plainStretches.stretches != fastStretches.stretches) {
     return "fast scan keeps " + ShowStretches(fastStretches.stretches) +
            " but the plain scan keeps " + ShowStretches(plainStretches.stretches);
+  }
+
+  // Told of comments, both scans tell the same, and deletion and extraction
+  // find the same comments.
+  CommentCollector fastComments;
+  ScanComments(kind, text, table, fastComments);
+  // A comment row of line breaks deletes breaks that are no comment.
+  bool exactGaps = true;
+  for (const TBraceInfo& row : table) exactGaps = exactGaps && !(row.IsComment && row.Opener == OpenerKind::LineBreak);
+  if (std::string problem = CheckCommentEvents(kind, text, fastComments.events, fastStretches.stretches, exactGaps);
+      !problem.empty()) {
+    return problem;
+  }
+  CommentCollector plainComments;
+  PlainScanComments(kind, text, table, plainComments);
+  if (plainComments.events != fastComments.events) {
+    return "told of comments, the fast scan sends " + ShowEvents(fastComments.events) + " but the plain scan " +
+           ShowEvents(plainComments.events);
+  }
+  CommentCollector other;
+  ScanComments(del ? ScanKind::Extract : ScanKind::Delete, text, table, other);
+  if (CommentsOf(other.events) != CommentsOf(fastComments.events)) {
+    return "the deletion and the extraction find different comments: " + ShowEvents(CommentsOf(fastComments.events)) +
+           " and " + ShowEvents(CommentsOf(other.events));
   }
   return CheckScanUtf8(kind, text, table, fastStretches.stretches, utf8MustApply);
 }

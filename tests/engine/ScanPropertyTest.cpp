@@ -17,8 +17,13 @@
 namespace kelvorat {
 namespace {
 
+using testing::CheckCommentEvents;
 using testing::CheckScan;
+using testing::CommentCollector;
+using testing::CommentsOf;
+using testing::ScanEvent;
 using testing::Show;
+using testing::ShowEvents;
 
 // SplitMix64: the same numbers on every compiler and library.
 class Random {
@@ -249,6 +254,7 @@ TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
       const OwnScan* own = l.Record().Scan;
       if (own == nullptr) continue;
       std::vector<Stretch> kept[2];  // delete, extract
+      std::vector<ScanEvent> comments[2];
       for (const ScanKind kind : {ScanKind::Delete, ScanKind::Extract}) {
         StretchCollector units;
         StretchCollector narrow;
@@ -290,6 +296,24 @@ TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
             if (k < units.stretches.size()) from = units.stretches[k].end;
           }
         }
+        // Told of comments: the same stretches, comments in order, in both
+        // widths, and the same comments for deletion and extraction.
+        CommentCollector told;
+        CommentCollector toldBytes;
+        own->Units(kind, text, told);
+        own->Bytes(kind, bytes, toldBytes);
+        if (problem.empty()) problem = CheckCommentEvents(kind, text, told.events, units.stretches, false);
+        if (problem.empty()) {
+          std::vector<ScanEvent> mapped = told.events;
+          for (ScanEvent& e : mapped) {
+            if (e.kind != ScanEvent::Space) e = {e.kind, offsets[e.begin], offsets[e.end], e.shape};
+          }
+          if (mapped != toldBytes.events) {
+            problem = "told of comments, the UTF-8 scan sends " + ShowEvents(toldBytes.events) + ", the code units " +
+                      ShowEvents(told.events);
+          }
+        }
+        comments[kind == ScanKind::Delete ? 0 : 1] = CommentsOf(told.events);
         kept[kind == ScanKind::Delete ? 0 : 1] = units.stretches;
         if (!problem.empty()) {
           ADD_FAILURE() << "seed " << seed << ", case " << i << ", " << l.Key()
@@ -297,6 +321,12 @@ TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
                         << problem;
           ++reports;
         }
+      }
+      if (comments[0] != comments[1]) {
+        ADD_FAILURE() << "seed " << seed << ", case " << i << ", " << l.Key() << " on " << Show(text)
+                      << ": deletion finds the comments " << ShowEvents(comments[0]) << ", extraction "
+                      << ShowEvents(comments[1]);
+        ++reports;
       }
       // Extraction keeps nothing that deletion keeps, but line breaks.
       std::vector<bool> deletionKeeps(text.size(), false);

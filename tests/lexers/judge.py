@@ -15,6 +15,7 @@ import io
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -612,7 +613,8 @@ def toml_lex(path):
         raise LexError("tomllib: %s" % e)
     lines = len(LINE_BREAK.findall(data))
     # An extract has no value, only comments.
-    items = [Tok("value", "%r in %d lines" % (value, lines), 1, False, False)] if value != {} else []
+    # (--tidy may remove lines: the count is compared as the value's gap.)
+    items = [Tok("value", repr(value), 1, False, False, lines)] if value != {} else []
     return items + comments
 
 
@@ -719,12 +721,13 @@ def sh_comments(text, base, folder):
                 tried[l] += 1
 
 
-def sh_judge(name, src, out, extracted, a, b):
+def sh_judge(name, src, out, extracted, records, a, options):
     """Deletion: bash reads the output as it reads the original, and no
-    comment is left in it; the same line breaks. Extraction: each line holds
-    the comment of the original's line, from its '#' to the line's end, or
-    nothing. A #! first line is the interpreter's: deletion keeps it and
-    extraction leaves it out."""
+    comment is left in it (with --keep, only the original's, in order); the
+    same line breaks (but with --tidy). Extraction: each line holds the
+    comment of the original's line, from its '#' to the line's end, or
+    nothing; --format json, a record of each, on its line. A #! first line
+    is the interpreter's: deletion keeps it and extraction leaves it out."""
     folder = os.path.dirname(a)
     problem = sh_syntax_ok(a)
     if problem is None:
@@ -735,10 +738,12 @@ def sh_judge(name, src, out, extracted, a, b):
         return Verdict(name, {"unreadable"}, [("unreadable", problem)])
     failures = []
     breaks = LINE_BREAK.findall
+    tidy = "--tidy" in options
+    keeps = any(o.startswith("--keep") and o != "--keep-lines" for o in options)
     interpreter = LINE_BREAK.split(src, 1)[0] if src.startswith(b"#!") else b""
     if not out.startswith(interpreter):
         failures.append(("damaged", "the #! line %s is not kept" % show(interpreter)))
-    if deleted != orig or breaks(out) != breaks(src):
+    if deleted != orig or (not tidy and breaks(out) != breaks(src)):
         detail = "bash reads the output differently" if deleted != orig else "line breaks changed"
         if deleted is None:
             detail = "bash cannot read the output"
@@ -748,28 +753,53 @@ def sh_judge(name, src, out, extracted, a, b):
             detail += ": declare -f line %d: original %s, output %s" % (
                 k + 1, show(b"".join(x[k:k + 1])), show(b"".join(y[k:k + 1])))
         failures.append(("damaged", detail))
-    else:
-        left = sh_comments(out, deleted, folder)
-        if out.startswith(b"#!"):
-            left.pop(0, None)
-        if left:
-            line = min(left)
-            failures.append(("comment left", "%d left, first at line %d\n%s"
-                             % (len(left), line + 1, context_lines(out, line + 1))))
     comments = sh_comments(src, orig, folder)
     if src.startswith(b"#!"):
         comments.pop(0, None)
-    src_lines, ext_lines = LINE_BREAK.split(src), LINE_BREAK.split(extracted)
+    src_lines = LINE_BREAK.split(src)
+    starts = line_starts(src)
+    texts = {k: src_lines[k][p - starts[k]:] for k, p in comments.items()}
+    if not failures:
+        left = sh_comments(out, deleted, folder)
+        if out.startswith(b"#!"):
+            left.pop(0, None)
+        out_lines, out_starts = LINE_BREAK.split(out), line_starts(out)
+        left_texts = [out_lines[k][p - out_starts[k]:] for k, p in sorted(left.items())]
+        if keeps:
+            # Each comment left is one of the original's, in order.
+            originals = iter([texts[k] for k in sorted(texts)])
+            stray = [t for t in left_texts if not any(t == o for o in originals)]
+            if stray:
+                failures.append(("comment left", "%s is no comment of the original, or out of order"
+                                 % show(stray[0])))
+        elif left:
+            line = min(left)
+            failures.append(("comment left", "%d left, first at line %d\n%s"
+                             % (len(left), line + 1, context_lines(out, line + 1))))
+    if options:
+        return Verdict(name, {f for f, _ in failures}, failures)
+    ext_lines = LINE_BREAK.split(extracted)
     if len(src_lines) != len(ext_lines):
         failures.append(("extract wrong", "%d lines, the input has %d" % (len(ext_lines), len(src_lines))))
     else:
-        starts = line_starts(src)
         for k, got in enumerate(ext_lines):
-            want = src_lines[k][comments[k] - starts[k]:] if k in comments else b""
+            want = texts.get(k, b"")
             if got != want:
                 failures.append(("extract wrong", "line %d: comment %s, extracted %s\n    original:\n%s"
                                  % (k + 1, show(want), show(got), context_lines(src, k + 1))))
                 break
+    try:
+        got = [json.loads(line) for line in records.decode("utf-8").splitlines()]
+    except (UnicodeDecodeError, ValueError) as e:
+        got = None
+        failures.append(("extract wrong", "--format json is no JSON Lines: %s" % e))
+    if got is not None:
+        want = [(k + 1, texts[k].decode("utf-8", "surrogateescape")) for k in sorted(texts)]
+        have = [(r["line"], r["text"]) for r in got]
+        if want != have:
+            diff = first_difference(want, have, lambda t: t)
+            failures.append(("extract wrong", "--format json, comment %d: %s, the record's %s"
+                             % (diff[0] + 1, show(repr(diff[1])), show(repr(diff[2])))))
     return Verdict(name, {f for f, _ in failures}, failures)
 
 
@@ -942,18 +972,56 @@ def first_difference(a, b, key):
     return None
 
 
-def judge_delete(src, out, orig, deleted, merge=False):
+def collapsed(text):
+    return " ".join(text.split())
+
+
+def judge_delete(src, out, orig, deleted, merge=False, options=(), kind=None):
     """Failures of the delete output: its tokens but comments and
     whitespace must be the original's, and it must hold no comment. With
     merge (HTML), data is merged once the comments are out: what stood on
-    both sides of a deleted comment is one piece of text in the output."""
+    both sides of a deleted comment is one piece of text in the output.
+
+    With the options of delete: --tidy removes lines, so the line breaks
+    between tokens are not compared (nor, in merged data, runs of white
+    space); --keep-lines keeps every token on its line; --keep and
+    --keep-matching leave comments, which must be the original's, in order."""
     failures = []
+    tidy = "--tidy" in options
+    keep_lines = "--keep-lines" in options
+    # After a YAML block scalar that keeps its trailing line breaks (|+, >+),
+    # comment lines go whole even with --keep-lines: a line break left there
+    # would join the scalar.
+    keeping_scalar = kind == "yaml" and re.search(rb"[|>][0-9]?\+", src)
+    # In HTML and XML a comment inside a word of text (a<!-- -->b) leaves no
+    # line break, which would put white space into the text: lines are then
+    # not compared.
+    if merge and keep_lines:
+        keep_lines, tidy = False, True
+    if (keep_lines and not keeping_scalar
+            and len(LINE_BREAK.findall(src)) != len(LINE_BREAK.findall(out))):
+        failures.append(("damaged", "%d line breaks, the input has %d"
+                         % (len(LINE_BREAK.findall(out)), len(LINE_BREAK.findall(src)))))
+    keeps = any(o.startswith("--keep") and o != "--keep-lines" for o in options)
 
     def keep(toks):
         kept = [t for t in toks if not t.comment and not t.space]
-        return merge_data(kept) if merge else kept
+        if merge:
+            kept = merge_data(kept)
+            # --tidy changes the white space of text, which browsers collapse.
+            if tidy:
+                kept = [t._replace(text=collapsed(t.text)) if t.kind == "data" else t for t in kept]
+                kept = [t for t in kept if not (t.kind == "data" and not t.text)]
+        return kept
 
-    diff = first_difference(keep(orig), keep(deleted), lambda t: (t.kind, t.text, t.gap))
+    def key(t):
+        if tidy:
+            return (t.kind, t.text)
+        if keep_lines:
+            return (t.kind, t.text, t.line)
+        return (t.kind, t.text, t.gap)
+
+    diff = first_difference(keep(orig), keep(deleted), key)
     if diff:
         i, x, y = diff
         detail = "token %d: original %s, output %s" % (i + 1, show_tok(x), show_tok(y))
@@ -965,6 +1033,14 @@ def judge_delete(src, out, orig, deleted, merge=False):
             detail += "\n    output:\n" + context_lines(out, y.line)
         failures.append(("damaged", detail))
     left = [t for t in deleted if t.comment]
+    if keeps:
+        # Each comment left is one of the original's, in order.
+        texts = iter([t.text for t in orig if t.comment])
+        stray = [t for t in left if not any(t.text == o for o in texts)]
+        if stray:
+            failures.append(("comment left", "%s is no comment of the original, or out of order\n%s"
+                             % (show_tok(stray[0]), context_lines(out, stray[0].line))))
+        left = []
     if left:
         failures.append(("comment left", "%d left, first: %s\n%s"
                          % (len(left), show_tok(left[0]), context_lines(out, left[0].line))))
@@ -991,20 +1067,40 @@ def judge_extract(src, ext, orig, extracted):
     return []
 
 
+def judge_records(records, orig):
+    """Failures of extract --format json: a record for each of the lexer's
+    comments, in order, each on the line where the lexer found it."""
+    try:
+        got = [json.loads(line) for line in records.decode("utf-8").splitlines()]
+    except (UnicodeDecodeError, ValueError) as e:
+        return [("extract wrong", "--format json is no JSON Lines: %s" % e)]
+    want = [t for t in orig if t.comment]
+    for i in range(max(len(want), len(got))):
+        w = want[i] if i < len(want) else None
+        g = got[i] if i < len(got) else None
+        if w is None or g is None or w.line != g["line"]:
+            return [("extract wrong", "--format json, comment %d: the lexer's %s, the record's %s"
+                     % (i + 1, show_tok(w) if w else "none",
+                        "line %d: %s" % (g["line"], show(g["text"], 60)) if g else "none"))]
+    return []
+
+
 # Per worker process: its folder, the tool, and its JVM.
 WORKER = {}
 
 
-def worker_init(base, tool, java_classes):
+def worker_init(base, tool, java_classes, options):
     WORKER["dir"] = tempfile.mkdtemp(dir=base)
     WORKER["tool"] = tool
+    WORKER["options"] = options
     WORKER["java"] = JavaScanner(java_classes) if java_classes else None
     WORKER["node"] = NodeScanner()  # started at its first file
 
 
-def run_tool(command, lang, path):
+def run_tool(command, lang, path, extra=()):
+    options = (WORKER["options"] if command == "delete" else []) + list(extra)
     try:
-        proc = subprocess.run([WORKER["tool"], command, "--lang", lang, path],
+        proc = subprocess.run([WORKER["tool"], command, *options, "--lang", lang, path],
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=TOOL_TIMEOUT)
     except subprocess.TimeoutExpired:
@@ -1049,8 +1145,14 @@ def judge(name, kind, source):
         f.write(src)
 
     out, err = run_tool("delete", lang, a)
-    if err is None:
+    options = WORKER["options"]
+    # The options change deletion alone: extraction is judged without them.
+    extracted = b""
+    records = b""
+    if err is None and not options:
         extracted, err = run_tool("extract", lang, a)
+    if err is None and not options:
+        records, err = run_tool("extract", lang, a, ["--format", "json"])
     if err is not None:
         return Verdict(name, {"error"}, [("error", err)])
     with open(b, "wb") as f:
@@ -1060,7 +1162,7 @@ def judge(name, kind, source):
 
     if kind == "sh":
         try:
-            return sh_judge(name, src, out, extracted, a, b)
+            return sh_judge(name, src, out, extracted, records, a, options)
         except LexError as e:
             return Verdict(name, {"error"}, [("error", "bash: %s" % e)])
     try:
@@ -1094,8 +1196,10 @@ def judge(name, kind, source):
     except LexError as e:
         return Verdict(name, {"error"}, [("error", "lexer: %s" % e)])
 
-    failures = (judge_delete(src, out, orig, deleted, merge=kind in ("html", "xml"))
-                + judge_extract(src, extracted, orig, ext_toks))
+    failures = judge_delete(src, out, orig, deleted, merge=kind in ("html", "xml"), options=options, kind=kind)
+    if not options:
+        failures += judge_extract(src, extracted, orig, ext_toks)
+        failures += judge_records(records, orig)
     return Verdict(name, {f for f, _ in failures}, failures)
 
 
@@ -1367,6 +1471,9 @@ def main():
                         help="the kelvorat to judge (default: build/bin/kelvorat)")
     parser.add_argument("--jobs", type=int, default=2, metavar="J",
                         help="worker processes (default: 2)")
+    parser.add_argument("--delete-options", default="", metavar="OPTIONS",
+                        help="judge delete run with these options (--tidy, --keep-lines, --keep ...); "
+                             "extraction is then not judged")
     parser.add_argument("corpora", nargs="*", metavar="CORPUS",
                         help="among %s (default: all)" % " ".join(CORPORA))
     args = parser.parse_args()
@@ -1394,7 +1501,7 @@ def main():
         classes = compile_java(base) if needs_java else None
         with concurrent.futures.ProcessPoolExecutor(
                 max_workers=args.jobs, initializer=worker_init,
-                initargs=(base, tool, classes)) as pool:
+                initargs=(base, tool, classes, shlex.split(args.delete_options))) as pool:
             for corpus in corpora:
                 started = time.monotonic()
                 counts = dict.fromkeys(FAILURES, 0)
