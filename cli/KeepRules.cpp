@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+// GCC 12 sees a member of <regex>'s own states as maybe uninitialised when
+// it optimises; the warning is about the library, not this code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <regex>
 
 #include "encodings/Cp932.h"
 #include "encodings/SingleByte.h"
@@ -86,7 +93,9 @@ std::string Utf8Of(std::string_view bytes, Encoding encoding) {
   return encodings::EncodeUtf8(wide);
 }
 
-std::optional<std::regex> CompileKeepRegex(const std::string& pattern, std::string& error) {
+namespace {
+
+std::optional<std::regex> Compile(const std::string& pattern, std::string& error) {
   try {
     auto flags = std::regex::ECMAScript | std::regex::optimize;
 #ifdef __GLIBCXX__
@@ -101,12 +110,22 @@ std::optional<std::regex> CompileKeepRegex(const std::string& pattern, std::stri
   }
 }
 
+}  // namespace
+
+struct KeepRules::Regexes {
+  std::vector<std::regex> all;
+};
+
+bool CompileKeepRegex(const std::string& pattern, std::string& error) { return Compile(pattern, error).has_value(); }
+
 KeepRules::KeepRules(const KeepOptions& options, Language language)
     : kinds_(options.kinds), conventions_(language.Record().Conventions) {
+  auto regexes = std::make_shared<Regexes>();
   for (const std::string& pattern : options.regexes) {
     std::string error;
-    if (auto r = CompileKeepRegex(pattern, error)) regexes_.push_back(std::move(*r));
+    if (auto r = Compile(pattern, error)) regexes->all.push_back(std::move(*r));
   }
+  regexes_ = std::move(regexes);
 }
 
 bool KeepRules::HoldsLicense(std::string_view utf8) {
@@ -139,10 +158,14 @@ bool KeepRules::Keeps(std::string_view text, Encoding encoding, bool atStart) co
       if (HoldsWord(utf8, word)) return true;
     }
   }
-  for (const std::regex& r : regexes_) {
+  for (const std::regex& r : regexes_->all) {
     if (std::regex_search(utf8.begin(), utf8.end(), r)) return true;
   }
   return false;
 }
 
 }  // namespace kelvorat::cli
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

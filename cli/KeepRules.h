@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,13 +70,14 @@ class KeepRules {
   bool KeepsLicenses() const { return (kinds_ & kKeepLicense) != 0; }
 
  private:
+  struct Regexes;  // compiled where <regex> is read, and only there
   unsigned kinds_;
   const CommentConventions* conventions_;
-  std::vector<std::regex> regexes_;
+  std::shared_ptr<const Regexes> regexes_;
 };
 
-// The regex of --keep-matching, or the reason it does not compile.
-std::optional<std::regex> CompileKeepRegex(const std::string& pattern, std::string& error);
+// Whether the regex of --keep-matching compiles; else why not.
+bool CompileKeepRegex(const std::string& pattern, std::string& error);
 
 // A comment's bytes as UTF-8, whatever the file's encoding.
 std::string Utf8Of(std::string_view bytes, encodings::Encoding encoding);

@@ -67,6 +67,15 @@ std::string Needs(const OptionSpec& spec) {
   }
 }
 
+// Which of an option's words value is: its index, the value of the
+// option's enumeration.
+std::optional<std::size_t> Choice(const OptionSpec& spec, std::string_view value) {
+  for (std::size_t i = 0; i < spec.Choices.size(); ++i) {
+    if (spec.Choices[i] == value) return i;
+  }
+  return std::nullopt;
+}
+
 class Parser {
  public:
   explicit Parser(ParseResult& r) : r_(r), o_(r.options) {}
@@ -156,18 +165,14 @@ class Parser {
         o_.jobs = jobs;
         return true;
       }
-      case OptionId::Color:
-        if (!value || *value == "always") {
-          o_.color = Color::Always;
-        } else if (*value == "never") {
-          o_.color = Color::Never;
-        } else if (*value == "auto") {
-          o_.color = Color::Auto;
-        } else {
-          return needs();
-        }
+      case OptionId::Color: {
+        // A bare --color is --color=always.
+        const std::optional<std::size_t> choice = value ? Choice(spec, *value) : std::optional<std::size_t>(1);
+        if (!choice) return needs();
+        o_.color = static_cast<Color>(*choice);
         colorGiven = true;
         return true;
+      }
       case OptionId::Tidy: o_.layout.tidy = true; return true;
       case OptionId::KeepLines: o_.layout.keepLines = true; return true;
       case OptionId::Keep:
@@ -182,17 +187,12 @@ class Parser {
         o_.layout.keep.regexes.push_back(*value);
         return true;
       }
-      case OptionId::Format:
-        if (*value == "text") {
-          o_.format = Format::Text;
-        } else if (*value == "json") {
-          o_.format = Format::Json;
-        } else if (*value == "tsv") {
-          o_.format = Format::Tsv;
-        } else {
-          return needs();
-        }
+      case OptionId::Format: {
+        const std::optional<std::size_t> choice = Choice(spec, *value);
+        if (!choice) return needs();
+        o_.format = static_cast<Format>(*choice);
         return true;
+      }
       case OptionId::InPlace: o_.inPlace = true; return true;
       case OptionId::HardLinks: o_.hardLinks = true; return true;
       case OptionId::Recursive: o_.recursive = true; return true;

@@ -13,6 +13,7 @@
 namespace kelvorat::cli {
 
 enum class Action { Delete, Extract, List, Completions, Help, Version };
+// In the order of their words in the option table.
 enum class Color { Auto, Always, Never };
 enum class Format { Text, Json, Tsv };
 

@@ -269,15 +269,12 @@ TEST(IgnoreFiles, UnreadableIgnoreFileIsReported) {
 TEST(IgnoreFiles, UsageErrors) {
   TempDir dir;
   WriteBytes(dir / "a.c", "int a;\n");
-  for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{"delete", "--no-ignore", "a.c"}, "--no-ignore goes with -r"},
-           {{"delete", "-g", "*.c", "a.c"}, "--glob goes with -r"},
-           {{"delete", "-r", "--glob"}, "needs a glob"},
-       }) {
-    const RunResult r = RunKelvorat(dir.Path(), args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
-  }
+  const std::vector<UsageErrorCase> cases = {
+      {{"delete", "--no-ignore", "a.c"}, "--no-ignore goes with -r"},
+      {{"delete", "-g", "*.c", "a.c"}, "--glob goes with -r"},
+      {{"delete", "-r", "--glob"}, "needs a glob"},
+  };
+  EXPECT_EQ(UsageErrorFailures(dir.Path(), cases), std::vector<std::string>{});
 }
 
 }  // namespace

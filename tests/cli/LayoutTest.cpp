@@ -143,14 +143,7 @@ TEST(KeepLines, RandomFilesKeepTheirLineCount) {
 }
 
 TEST(Format, JsonAndTsvRecords) {
-  struct FormatCase {
-    const char* name;
-    const char* file;
-    std::string input;
-    std::vector<std::string> options;
-    std::string output;
-  };
-  const std::vector<FormatCase> cases = {
+  const std::vector<Case> cases = {
       {"Json", "a.c", "int a; /* one\n two */ b; // c\n/** d */\n", {"--format", "json"},
        "{\"path\":\"a.c\",\"language\":\"c\",\"line\":1,\"column\":8,\"end_line\":2,\"end_column\":7,\"kind\":\"block\","
        "\"text\":\"/* one\\n two */\"}\n"
@@ -175,17 +168,7 @@ TEST(Format, JsonAndTsvRecords) {
        "path\tlanguage\tline\tcolumn\tend_line\tend_column\tkind\ttext\n"
        "a.c\tc\t1\t4\t2\t2\tblock\t/* x\\ty\\\\z\\r\\n*/\n"},
   };
-  for (const FormatCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    WriteBytes(dir / c.file, c.input);
-    std::vector<std::string> args = {"extract"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    args.push_back(c.file);
-    const RunResult r = RunKelvorat(dir.Path(), args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, c.output);
-  }
+  RunCases(cases, "extract");
 }
 
 TEST(Format, TsvHeaderOnceForManyFilesAndInTheFileOfDashO) {
@@ -208,11 +191,7 @@ TEST(Format, TsvHeaderOnceForManyFilesAndInTheFileOfDashO) {
 }
 
 TEST(LayoutOptions, UsageErrors) {
-  struct ErrorCase {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const std::vector<ErrorCase> cases = {
+  const std::vector<UsageErrorCase> cases = {
       {{"extract", "--tidy", "a.c"}, "go with delete"},
       {{"extract", "--keep", "todo", "a.c"}, "go with delete"},
       {{"delete", "--tidy", "--keep-lines", "a.c"}, "cannot go together"},
@@ -224,11 +203,7 @@ TEST(LayoutOptions, UsageErrors) {
   };
   TempDir dir;
   WriteBytes(dir / "a.c", "int a;\n");
-  for (const ErrorCase& c : cases) {
-    const RunResult r = RunKelvorat(dir.Path(), c.args);
-    EXPECT_EQ(r.status, 2) << c.message;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  }
+  EXPECT_EQ(UsageErrorFailures(dir.Path(), cases), std::vector<std::string>{});
 }
 
 }  // namespace

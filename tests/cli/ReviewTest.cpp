@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -193,11 +192,7 @@ TEST(Check, NamesFilesThatWouldChangeAndWritesNothing) {
 }
 
 TEST(ReviewOptions, UsageErrors) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<UsageErrorCase> cases = {
       {{"delete", "--check", "-i", "a.c"}, "--check writes nothing"},
       {{"delete", "--check", "--diff", "a.c"}, "--check writes nothing"},
       {{"delete", "--diff", "-o", "b.c", "a.c"}, "--diff writes nothing"},
@@ -210,12 +205,7 @@ TEST(ReviewOptions, UsageErrors) {
   };
   TempDir dir;
   WriteBytes(dir / "a.c", "int a;\n");
-  for (const Case& c : cases) {
-    const RunResult r = RunKelvorat(dir.Path(), c.args);
-    EXPECT_EQ(r.status, 2) << c.message;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-  }
+  EXPECT_EQ(UsageErrorFailures(dir.Path(), cases), std::vector<std::string>{});
 }
 
 // The bash script completes commands, options and their values as a user
@@ -290,38 +280,35 @@ TEST(Completions, ZshAndFishReadTheirScripts) {
 }
 
 // The pre-commit hooks take the files of every language the tool knows, by
-// extension and by name, and no other.
+// extension and by name, and no other, as the framework reads its pattern:
+// with Python's re.search.
 TEST(PreCommitHooks, TakeTheFilesOfEveryLanguage) {
-  const std::string hooks = ReadBytes(".pre-commit-hooks.yaml");
-  const std::string marker = "files: &known '";
-  const std::size_t at = hooks.find(marker);
-  ASSERT_NE(at, std::string::npos) << "no files pattern";
-  std::string pattern = hooks.substr(at + marker.size(), hooks.find("'\n", at) - at - marker.size());
-  ASSERT_EQ(pattern.rfind("(?i)", 0), 0u) << pattern;
-  pattern.erase(0, 4);  // the letter case is left to std::regex
-  const std::regex files(pattern, std::regex::ECMAScript | std::regex::icase);
+  ASSERT_EQ(Shell("/", "command -v python3 >/dev/null"), 0);
+  TempDir dir;
+  std::string taken;
   for (const Language l : Languages()) {
     for (const std::string_view e : l.Record().Extensions) {
-      for (const std::string& name : {"a." + std::string(e), "src/deep/B." + std::string(e)}) {
-        EXPECT_TRUE(std::regex_search(name, files)) << l.Key() << ": " << name << " is not taken";
-      }
+      taken += "a." + std::string(e) + "\nsrc/deep/B." + std::string(e) + "\n";
     }
-    for (const std::string_view n : l.Record().FileNames) {
-      EXPECT_TRUE(std::regex_search("dir/" + std::string(n), files)) << l.Key() << ": " << n << " is not taken";
-      EXPECT_TRUE(std::regex_search(std::string(n), files)) << l.Key() << ": " << n << " is not taken";
-    }
+    for (const std::string_view n : l.Record().FileNames) taken += "dir/" + std::string(n) + "\n" + std::string(n) + "\n";
   }
-  for (const char* other : {"README.md", "package.json", "Makefile", "a.c.orig", "xtsconfig.json", "a.hx"}) {
-    EXPECT_FALSE(std::regex_search(std::string(other), files)) << other << " is taken";
-  }
-  // Every pattern it lists is a language's.
-  const std::size_t open = pattern.find("\\.(") + 4;
-  std::string list = pattern.substr(open, pattern.find(')', open) - open);
-  std::size_t count = 0;
-  for (const Language l : Languages()) count += l.Record().Extensions.size();
-  std::size_t listed = 1;
-  for (const char c : list) listed += c == '|' ? 1 : 0;
-  EXPECT_EQ(listed, count) << "extensions listed: " << list;
+  WriteBytes(dir / "taken", taken);
+  WriteBytes(dir / "passed", "README.md\npackage.json\nMakefile\na.c.orig\nxtsconfig.json\na.hx\n");
+  const std::string hooks = std::filesystem::absolute(".pre-commit-hooks.yaml").string();
+  // Each hook's pattern, and the names it does not take.
+  const std::string script =
+      "import re, sys, yaml\n"
+      "hooks = yaml.safe_load(open(sys.argv[1]))\n"
+      "for hook in hooks:\n"
+      "    files = re.compile(hook['files'])\n"
+      "    for name in open('taken').read().split():\n"
+      "        if not files.search(name): print(hook['id'], 'does not take', name)\n"
+      "    for name in open('passed').read().split():\n"
+      "        if files.search(name): print(hook['id'], 'takes', name)\n"
+      "    print(hook['id'], hook['entry'])\n";
+  WriteBytes(dir / "check.py", script);
+  ASSERT_EQ(Shell(dir.Path(), "python3 check.py '" + hooks + "' > out 2>&1"), 0) << ReadBytes(dir / "out");
+  EXPECT_EQ(ReadBytes(dir / "out"), "kelvorat-check kelvorat delete --check\nkelvorat-delete kelvorat delete -i\n");
 }
 
 }  // namespace

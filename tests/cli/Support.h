@@ -123,4 +123,24 @@ inline RunResult RunKelvorat(const std::string& folder, const std::vector<std::s
   return r;
 }
 
+// Command lines that are usage errors: exit status 2, a message holding
+// `message`, nothing on standard output. Run in `folder`.
+struct UsageErrorCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+inline std::vector<std::string> UsageErrorFailures(const std::string& folder,
+                                                   const std::vector<UsageErrorCase>& cases) {
+  std::vector<std::string> failures;
+  for (const UsageErrorCase& c : cases) {
+    const RunResult r = RunKelvorat(folder, c.args);
+    if (r.status != 2 || r.err.find(c.message) == std::string::npos || !r.out.empty()) {
+      failures.push_back(std::string("expected status 2 and \"") + c.message + "\", got " +
+                         std::to_string(r.status) + ": " + r.err);
+    }
+  }
+  return failures;
+}
+
 }  // namespace kelvorat::testing

@@ -10,6 +10,7 @@
 
 #include "engine/BraceTable.h"
 #include "engine/CommentScan.h"
+#include "engine/LanguageRecord.h"
 #include "engine/PlainScan.h"
 
 namespace kelvorat::testing {
@@ -353,6 +354,124 @@ inline std::string CheckScan(ScanKind kind, WideView text, const TBraceTable& ta
            " and " + ShowEvents(CommentsOf(other.events));
   }
   return CheckScanUtf8(kind, text, table, fastStretches.stretches, utf8MustApply);
+}
+
+// Runs a language's own scan (deletion and extraction, on code units and on
+// the UTF-8 form of Text) and answers what went wrong, or the empty string
+// when all of this holds:
+// - the stretches are non-empty, inside the text, in increasing order and
+//   apart; a space stands only in a deletion, between two stretches;
+// - the scan of the UTF-8 bytes keeps the same stretches, in byte offsets;
+// - extraction keeps exactly the input's line breaks, and nothing else that
+//   deletion keeps;
+// - with dropsOnlyComments, what deletion drops extraction keeps: deletion
+//   drops comments and nothing else;
+// - told of comments, the scan sends the same stretches and its comments in
+//   order (CheckCommentEvents), the same in both widths, and the same
+//   comments for deletion and extraction.
+// The outputs go to *deleted and *extracted when they are given.
+inline std::string CheckOwnScan(const OwnScan& scan, WideView text, bool dropsOnlyComments,
+                                WideText* deleted = nullptr, WideText* extracted = nullptr) {
+  std::string bytes;
+  std::vector<std::size_t> offsets;
+  const bool hasUtf8 = EncodeUtf8(text, bytes, offsets);
+  std::vector<Stretch> kept[2];
+  std::vector<ScanEvent> comments[2];
+  for (const ScanKind kind : {ScanKind::Delete, ScanKind::Extract}) {
+    const bool del = kind == ScanKind::Delete;
+    const std::string what = del ? "deletion: " : "extraction: ";
+    StretchCollector units;
+    scan.Units(kind, text, units);
+    const std::vector<Stretch>& s = units.stretches;
+    WideText out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const std::string which = what + "stretch " + std::to_string(i) + " of " + ShowStretches(s);
+      if (s[i].space) {
+        if (!del || i == 0 || i + 1 == s.size() || s[i - 1].space || s[i + 1].space) {
+          return which + " is a space that does not stand between two stretches of a deletion";
+        }
+        out += u' ';
+        continue;
+      }
+      if (s[i].begin >= s[i].end || s[i].end > text.size()) return which + " is empty or outside the text";
+      if (i > 0 && !s[i - 1].space && s[i].begin <= s[i - 1].end) return which + " overlaps or touches the one before";
+      if (i > 1 && s[i - 1].space && s[i].begin <= s[i - 2].end) return which + " leaves nothing out around a space";
+      out.append(text.substr(s[i].begin, s[i].end - s[i].begin));
+    }
+    if (out.size() > text.size()) return what + "output " + Show(out) + " is longer than the input";
+    if (hasUtf8) {
+      StretchCollector narrow;
+      scan.Bytes(kind, bytes, narrow);
+      std::vector<Stretch> mapped;
+      for (const Stretch& t : s) {
+        if (t.space) {
+          mapped.push_back(t);
+        } else if (offsets[t.begin] == kNoOffset || offsets[t.end] == kNoOffset) {
+          return what + "stretch " + ShowStretches({t}) + " cuts a surrogate pair";
+        } else {
+          mapped.push_back({offsets[t.begin], offsets[t.end]});
+        }
+      }
+      if (mapped != narrow.stretches) {
+        return what + "the UTF-8 scan keeps bytes " + ShowStretches(narrow.stretches) +
+               " but the UTF-16 scan keeps " + ShowStretches(mapped);
+      }
+    }
+    if (!del) {
+      WideText in;
+      WideText got;
+      for (const char16_t u : text) {
+        if (u == u'\r' || u == u'\n') in += u;
+      }
+      for (const char16_t u : out) {
+        if (u == u'\r' || u == u'\n') got += u;
+      }
+      if (in != got) return what + "line breaks " + Show(got) + " for the input's " + Show(in);
+    }
+    CommentCollector told;
+    scan.Units(kind, text, told);
+    if (std::string problem = CheckCommentEvents(kind, text, told.events, s, dropsOnlyComments); !problem.empty()) {
+      return what + problem;
+    }
+    if (hasUtf8) {
+      CommentCollector toldBytes;
+      scan.Bytes(kind, bytes, toldBytes);
+      std::vector<ScanEvent> mapped = told.events;
+      for (ScanEvent& e : mapped) {
+        if (e.kind != ScanEvent::Space) e = {e.kind, offsets[e.begin], offsets[e.end], e.shape};
+      }
+      if (mapped != toldBytes.events) {
+        return what + "told of comments, the UTF-8 scan sends " + ShowEvents(toldBytes.events) +
+               ", the code units " + ShowEvents(told.events);
+      }
+    }
+    comments[del ? 0 : 1] = CommentsOf(told.events);
+    if (del && deleted != nullptr) *deleted = out;
+    if (!del && extracted != nullptr) *extracted = out;
+    kept[del ? 0 : 1] = s;
+  }
+  if (comments[0] != comments[1]) {
+    return "deletion finds the comments " + ShowEvents(comments[0]) + ", extraction " + ShowEvents(comments[1]);
+  }
+  // 0: nobody keeps the unit, 1: deletion, 2: extraction.
+  std::vector<int> owner(text.size(), 0);
+  for (const Stretch& t : kept[0]) {
+    for (std::size_t p = t.begin; p < t.end; ++p) owner[p] = 1;
+  }
+  for (const Stretch& t : kept[1]) {
+    for (std::size_t p = t.begin; p < t.end; ++p) {
+      if (owner[p] == 1 && text[p] != u'\r' && text[p] != u'\n') {
+        return "extraction and deletion both keep unit " + std::to_string(p);
+      }
+      owner[p] = 2;
+    }
+  }
+  if (dropsOnlyComments) {
+    for (std::size_t p = 0; p < text.size(); ++p) {
+      if (owner[p] == 0) return "unit " + std::to_string(p) + " is neither in the deletion nor in the extraction";
+    }
+  }
+  return {};
 }
 
 }  // namespace kelvorat::testing

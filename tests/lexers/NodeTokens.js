@@ -1,5 +1,6 @@
 // The items of CSS, SCSS, Less, JSON with comments and JSON5 files, as the
-// languages' own npm parsers see them, for judge.py. Reads lines
+// languages' own npm parsers see them, and of C# and Python 3.12 files, as
+// their tree-sitter grammars (WebAssembly) see them, for judge.py. Reads lines
 // "LANG MODE PATH" on stdin (MODE: "doc", or "extract" for an output that
 // holds comments alone) and writes one JSON line for each:
 //   {"items": [[kind, text, line, comment], ...]}  or  {"error": message}
@@ -219,24 +220,112 @@ function json5Items(text, mode) {
   return items;
 }
 
+// ------------------------------------------------- C#, Python (tree-sitter)
+
+// The grammars' own WebAssembly builds, loaded at their first file.
+const GRAMMARS = {
+  cs: 'tree-sitter-c-sharp/tree-sitter-c_sharp.wasm',
+  python312: 'tree-sitter-python/tree-sitter-python.wasm',
+};
+const parsers = {};
+
+async function treeParser(lang) {
+  if (!parsers[lang]) {
+    const { Parser, Language } = require('web-tree-sitter');
+    await Parser.init();
+    const parser = new Parser();
+    parser.setLanguage(await Language.load(require.resolve(GRAMMARS[lang])));
+    parsers[lang] = parser;
+  }
+  return parsers[lang];
+}
+
+// The leaves of the tree, each a token (comments among them), and the text
+// between them that is not blank: the grammars leave some text to no leaf
+// (a C# format clause), which must be judged all the same. Blanks around a
+// leaf are no part of it (the C# grammar puts those before a hole's closing
+// brace into the brace).
+async function treeItems(lang, text) {
+  const parser = await treeParser(lang);
+  const tree = parser.parse(text);
+  const starts = [0];
+  for (const m of text.matchAll(BREAK)) starts.push(m.index + m[0].length);
+  const lineOf = (offset) => {
+    let lo = 0;
+    let hi = starts.length - 1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (starts[mid] <= offset) lo = mid; else hi = mid - 1;
+    }
+    return lo + 1;
+  };
+  const items = [];
+  const add = (kind, from, to, comment) => {
+    const piece = text.slice(from, to);
+    const trimmed = piece.trim();
+    if (trimmed === '') return;
+    items.push([kind, trimmed, lineOf(from + piece.indexOf(trimmed)), comment]);
+  };
+  try {
+    if (tree.rootNode.hasError) {
+      let bad = null;
+      (function find(n) {
+        if (bad) return;
+        if (n.isError || n.isMissing) {
+          bad = n;
+          return;
+        }
+        for (let i = 0; i < n.childCount; i++) if (n.child(i).hasError || n.child(i).isMissing) find(n.child(i));
+      })(tree.rootNode);
+      throw new Error(`tree-sitter ${lang}: a syntax error at line ${bad ? bad.startPosition.row + 1 : '?'}`);
+    }
+    // Offsets are in UTF-16 code units, as JavaScript strings are.
+    let at = 0;
+    const cursor = tree.walk();
+    for (;;) {
+      if (cursor.gotoFirstChild()) continue;
+      const node = cursor.currentNode;
+      if (node.endIndex > node.startIndex) {
+        add('text', at, node.startIndex, false);
+        const comment = node.type === 'comment';
+        add(comment ? 'comment' : node.type, node.startIndex, node.endIndex, comment);
+        at = node.endIndex;
+      }
+      while (!cursor.gotoNextSibling()) {
+        if (!cursor.gotoParent()) {
+          add('text', at, text.length, false);
+          return items;
+        }
+      }
+    }
+  } finally {
+    tree.delete();
+  }
+}
+
 // ------------------------------------------------------------------- main
 
-function items(lang, mode, file) {
+async function items(lang, mode, file) {
   const text = fs.readFileSync(file, 'utf8');
   if (lang in STYLES) return styleItems(lang, text);
   if (lang === 'jsonc') return jsoncItems(text, mode);
   if (lang === 'json5') return json5Items(text, mode);
+  if (lang in GRAMMARS) return treeItems(lang, text);
   throw new Error(`no judge for ${lang}`);
 }
 
+// Answers go out in the order of the questions, one at a time.
+let answered = Promise.resolve();
 const rl = readline.createInterface({ input: process.stdin, crlfDelay: Infinity });
 rl.on('line', (request) => {
-  const [lang, mode, ...rest] = request.split(' ');
-  let answer;
-  try {
-    answer = { items: items(lang, mode, rest.join(' ')) };
-  } catch (e) {
-    answer = { error: String(e && e.message ? e.message : e) };
-  }
-  process.stdout.write(JSON.stringify(answer) + '\n');
+  answered = answered.then(async () => {
+    const [lang, mode, ...rest] = request.split(' ');
+    let answer;
+    try {
+      answer = { items: await items(lang, mode, rest.join(' ')) };
+    } catch (e) {
+      answer = { error: String(e && e.message ? e.message : e) };
+    }
+    process.stdout.write(JSON.stringify(answer) + '\n');
+  });
 });

@@ -3,8 +3,9 @@
 lexers: clang's raw lexer for C and C++, javac's scanner for Java, Python's
 html.parser for HTML, its tokenize module for Python, expat for XML,
 tomllib for TOML, postcss (with postcss-scss and postcss-less) for CSS, SCSS
-and Less, jsonc-parser and json5 for JSON with comments and JSON5, and bash for
-shell.
+and Less, jsonc-parser and json5 for JSON with comments and JSON5, the
+tree-sitter grammars of C# and of Python 3.12 (whose f-strings Debian 12's
+Python 3.11 cannot read), and bash for shell.
 tests/lexers/run is the entry point; see it for the usage."""
 
 import argparse
@@ -32,7 +33,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml", "css", "scss", "less", "jsonc",
-           "yaml", "sh")
+           "yaml", "cs", "python312", "sh")
 # A fresh Debian system holds no TOML: its corpus is made, documents of
 # random keys, values and comments, the same every run.
 TOML_CORPUS_FILES = 400
@@ -44,6 +45,11 @@ SH_CORPUS_FILES = 400
 # Few JSON files with comments come with packages: random documents with
 # comments between every kind of token join them, the same every run.
 JSONC_CORPUS_FILES = 300
+# Nor C# files, nor Python that only 3.12 reads: random documents of
+# interpolated strings and f-strings nested in one another, with comments
+# where the languages allow them.
+CS_CORPUS_FILES = 300
+PYTHON312_CORPUS_FILES = 300
 # The npm packages of the CSS, SCSS, Less and JSON judges, and of the files
 # they judge (tests/lexers/npm/package.json; ./setup installs them).
 NODE_MODULES = os.path.join(HERE, "npm", "node_modules")
@@ -70,16 +76,20 @@ KINDS = {
     "less": ("less", None),
     "jsonc": ("jsonc", None),
     "json5": ("json5", None),
+    "cs": ("cs", None),
+    "python312": ("python", None),
     "sh": ("sh", None),
 }
 # The kinds read by tests/lexers/NodeTokens.js.
-NODE_KINDS = ("css", "scss", "less", "jsonc", "json5")
+NODE_KINDS = ("css", "scss", "less", "jsonc", "json5", "cs", "python312")
 FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html", ".py": "python",
                  ".xml": "xml", ".toml": "toml", ".yaml": "yaml", ".css": "css", ".scss": "scss", ".less": "less",
-                 ".jsonc": "jsonc", ".json5": "json5", ".sh": "sh", ".bash": "sh"}
+                 ".jsonc": "jsonc", ".json5": "json5", ".cs": "cs", ".sh": "sh", ".bash": "sh"}
+# A Python fixture that only 3.12 reads, judged by tree-sitter: x.312.py.
+PYTHON312_FIXTURE = ".312.py"
 EXTENSIONS = {"c": ".c", "cpp": ".cpp", "java": ".java", "html": ".html", "python": ".py",
               "xml": ".xml", "toml": ".toml", "yaml": ".yaml", "css": ".css", "scss": ".scss", "less": ".less",
-              "jsonc": ".jsonc", "json5": ".json5", "sh": ".sh"}
+              "jsonc": ".jsonc", "json5": ".json5", "cs": ".cs", "python312": ".py", "sh": ".sh"}
 
 JAVA_EXPORTS = [
     "--add-exports", "jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED",
@@ -1089,10 +1099,10 @@ def judge_records(records, orig):
 WORKER = {}
 
 
-def worker_init(base, tool, java_classes, options):
+def worker_init(base, tool, java_classes, options=()):
     WORKER["dir"] = tempfile.mkdtemp(dir=base)
     WORKER["tool"] = tool
-    WORKER["options"] = options
+    WORKER["options"] = list(options)
     WORKER["java"] = JavaScanner(java_classes) if java_classes else None
     WORKER["node"] = NodeScanner()  # started at its first file
 
@@ -1277,6 +1287,159 @@ def random_toml(rng):
     return "\n".join(lines) + "\n"
 
 
+def random_cs(rng):
+    """A C# class whose statements hold strings of every kind: interpolated
+    ones (regular, verbatim, raw with one or more '$') nested in the holes of
+    one another, with comment openers in their text and format clauses, and
+    comments in the holes and between the statements."""
+
+    def text(allowed, n):
+        return "".join(rng.choice(allowed) for _ in range(rng.randrange(n)))
+
+    def block():
+        return "/*%s*/" % text([" ", "a", "/", "*", "//", '"', "{", "}", "'", "é"], 5).replace("*/", "")
+
+    def plain(depth):
+        k = rng.randrange(6)
+        if k == 0:
+            return '"%s"' % text(["a", " ", "//", "/*", "*/", r"\"", r"\\", "{", "}", "'", "#", "é"], 6)
+        if k == 1:
+            return '@"%s"' % text(["a", " ", "//", "/*", '""', "\\", "{", "\n", "#"], 6)
+        if k == 2:
+            return '"""%sa"""' % text(["a", " ", "//", "/*", '"b', '""b', "{", "}"], 5)
+        if k == 3:
+            return "'%s'" % rng.choice(['"', r"\'", "/", "{", "#", "a", r"\\"])
+        if k == 4:
+            return rng.choice(["x", "42", 'd["k"]', "s.Length", "@class", "M(1, 2)"])
+        return "(b ? %s : %s)" % (expr(depth + 1), expr(depth + 1))
+
+    def hole(depth, braces, lines):
+        inner = expr(depth + 1)
+        if rng.randrange(3) == 0:
+            inner = block() + " " + inner + " " + block()
+        if lines and rng.randrange(3) == 0:
+            inner += " // %s\n" % text(["a", " ", "}", '"', "/*", "{"], 5)
+        if rng.randrange(4) == 0:
+            inner += rng.choice([",5", ",-3", ", 8"])
+        if rng.randrange(3) == 0:
+            specs = [":N2", ":0.0", ":x", ":yyyy-MM-dd", ":#,##0", ":0.0 // no", ":/* no */"]
+            if len(braces) > 1:
+                specs.append(':"q"')
+            inner += rng.choice(specs)
+        return braces + inner + "}" * len(braces)
+
+    def joined(pieces):
+        # Braces of the text touch no hole: tree-sitter's grammar reads
+        # {{{x} as text, where C# reads a brace and a hole.
+        out = ""
+        for p in pieces:
+            if out and p and p[0] in "{}" and out[-1] in "{}":
+                out += "a"
+            out += p
+        return out
+
+    def interpolated(depth):
+        k = rng.randrange(5)
+        holes = [rng.randrange(2) == 0 for _ in range(rng.randrange(4))]
+        if k == 0:
+            return '$"%s"' % joined(
+                hole(depth, "{", False) if h else
+                text(["a", " ", "//", "/*", "{{", "}}", r"\"", "'", "#", "é"], 4) for h in holes)
+        if k == 1:
+            return rng.choice(["$@", "@$"]) + '"%s"' % joined(
+                hole(depth, "{", True) if h else
+                text(["a", " ", "//", "/*", "{{", "}}", '""', "\n", "\\"], 4) for h in holes)
+        if k == 2:
+            return '$"""%sa"""' % joined(
+                hole(depth, "{", False) if h else text(["a", " ", "//", "/*", '"b', "b"], 4) for h in holes)
+        if k == 3:
+            return '$$"""%sa"""' % joined(
+                hole(depth, "{{", False) if h else text(["a", " ", "//", "{", "}", '"b', "/*"], 4) for h in holes)
+        # A multi-line raw string: its lines as indented as its closing quotes.
+        lines = []
+        for _ in range(rng.randrange(1, 3)):
+            line = joined(hole(depth, "{{", False) if rng.randrange(2) else
+                           text(["a", " ", "//", "/*", "{", "}", '"b', "#"], 5) for _ in range(rng.randrange(3)))
+            lines.append("      " + line if line.strip() else "")
+        return '$$"""\n%s\n      """' % "\n".join(lines)
+
+    def expr(depth):
+        if depth < 3 and rng.randrange(2):
+            return interpolated(depth)
+        return plain(depth) if depth < 3 else rng.choice(["x", "1", '"s"'])
+
+    lines = ["using System;", "// %s" % text(["a", " ", "/*", '"'], 8), "class C", "{"]
+    for i in range(rng.randrange(1, 6)):
+        k = rng.randrange(7)
+        if k == 0:
+            lines.append("    /// <summary>%s</summary>" % text(["a", " ", "//", '"'], 5))
+        elif k == 1:
+            # A message is text to the line's end, // and /* too; the C#
+            # grammar of tree-sitter reads a comment where one starts it
+            # and a /* anywhere, so neither is put there.
+            lines.append("    #region R%s" % text(["a", " ", "//", '"'], 6))
+            lines.append("    #endregion")
+        elif k == 2:
+            lines.append("#if DEBUG %s" % rng.choice(["", "// c", "// \"x"]))
+            lines.append("#endif")
+        lines.append("    string F%d = %s;%s" % (i, expr(0), rng.choice(["", " // c", " " + block()])))
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+def random_python312(rng):
+    """A module of assignments whose values are strings of every prefix and
+    quote, f-strings and t-strings among them, nested in one another's
+    fields (with their own quote, as 3.12 allows), with format specs that
+    hold fields, and comments in fields that run over lines and after the
+    statements."""
+
+    def text(allowed, n):
+        return "".join(rng.choice(allowed) for _ in range(rng.randrange(n)))
+
+    def plain():
+        prefix = rng.choice(["", "r", "b", "u", "R", "rb", "Br", "U"])
+        quote = rng.choice(["'", '"', "'" * 3, '"' * 3])
+        pieces = ["a", " ", "#", "{", "}", "\\\\", "é"] + (["\n"] if len(quote) == 3 else [])
+        return prefix + quote + text(pieces, 6) + quote
+
+    def field(depth):
+        inner = expr(depth + 1)
+        if rng.randrange(3) == 0:
+            inner = "(\n    %s  # %s\n)" % (inner, text(["a", " ", "}", '"', "{", "#"], 5))
+        if rng.randrange(4) == 0:
+            inner += "="
+        if rng.randrange(4) == 0:
+            inner += rng.choice(["!r", "!s", "!a"])
+        if rng.randrange(3) == 0:
+            inner += rng.choice([":>10", ":#x", ":{w}", ":{w}.{p}", ":%Y#", ":^{w!r}"])
+        return "{" + inner + "}"
+
+    def fstring(depth):
+        prefix = rng.choice(["f", "F", "rf", "fR", "Rf", "FR", "t", "Tr"])
+        quote = rng.choice(["'", '"', "'" * 3, '"' * 3])
+        pieces = ["a", " ", "#", "{{", "}}", "é"] + (["\n"] if len(quote) == 3 else [])
+        body = "".join(field(depth) if rng.randrange(2) else text(pieces, 4) for _ in range(rng.randrange(4)))
+        return prefix + quote + body + quote
+
+    def expr(depth):
+        k = rng.randrange(5)
+        if depth < 3 and k < 2:
+            return fstring(depth)
+        if k == 2:
+            return plain()
+        if k == 3:
+            return rng.choice(['d["k"]', "d['k']", "x", "[1, 2][0]", "{'a': 1}['a']", "x if y else z"])
+        return rng.choice(["x", "1", "len(s)"])
+
+    lines = ["# %s" % text(["a", " ", '"', "'", "{"], 8)]
+    for i in range(rng.randrange(1, 8)):
+        if rng.randrange(4) == 0:
+            lines.append("# %s" % text(["a", " ", "#", '"', "f'"], 6))
+        lines.append("v%d = %s%s" % (i, expr(0), rng.choice(["", "  # c", " # {x}", " #'"])))
+    return "\n".join(lines) + "\n"
+
+
 def random_corpus(base, name, count, seed, make, check, errors):
     """count random documents of make(rng) that check reads (the generator's
     own slips left out), in a folder of base; the same every run."""
@@ -1383,7 +1546,8 @@ def corpus_tasks(corpus, sample, base=None):
     if corpus == "fixtures":
         top = os.path.join(HERE, "fixtures")
         files = regular_files(top, lambda p: os.path.splitext(p)[1] in FIXTURE_KINDS)
-        return [(os.path.relpath(p, ROOT), FIXTURE_KINDS[os.path.splitext(p)[1]], p)
+        return [(os.path.relpath(p, ROOT),
+                 "python312" if p.endswith(PYTHON312_FIXTURE) else FIXTURE_KINDS[os.path.splitext(p)[1]], p)
                 for p in spread(files, sample)]
     if corpus == "c":
         files = regular_files("/usr/include", lambda p: p.endswith(".h")
@@ -1447,6 +1611,25 @@ def corpus_tasks(corpus, sample, base=None):
                              random_sh, sh_readable, ValueError)
         tasks += [("random " + os.path.basename(p), "sh", p) for p in made]
         return spread(tasks, sample)
+    if corpus in ("cs", "python312"):
+        if not os.path.isdir(NODE_MODULES):
+            raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
+        make, count, seed = {"cs": (random_cs, CS_CORPUS_FILES, 13),
+                             "python312": (random_python312, PYTHON312_CORPUS_FILES, 17)}[corpus]
+        folder = base or tempfile.mkdtemp(prefix="kelvorat-%s-" % corpus)
+        scratch = os.path.join(folder, "check-%s%s" % (corpus, EXTENSIONS[corpus]))
+        node = NodeScanner()
+
+        def check(doc):
+            with open(scratch, "w", encoding="utf-8", newline="") as f:
+                f.write(doc)
+            node.lex(corpus, "doc", scratch)
+
+        try:
+            files = random_corpus(folder, corpus, count, seed, make, check, LexError)
+        finally:
+            node.close()
+        return [("random " + os.path.basename(p), corpus, p) for p in spread(files, sample)]
     raise SystemExit("lexers: unknown corpus %r (choose among %s)" % (corpus, " ".join(CORPORA)))
 
 
