@@ -136,6 +136,25 @@ const std::vector<Case>& Cases() {
        {}},
       {"TypeScriptByKey", {}, {"extract", "--lang", "tsx"}, "a = `${b /* c */}` // d\n", 0, "/* c */// d\n", "",
        {}},
+      // Shell by extension and by #! line (itself or through env); the #!
+      // line is kept by deletion and left out of extraction.
+      {"ShellByExtension", {{"a.sh", "echo $# a#b '#' # c\ncat <<E # d\n# body\nE\n"}}, {"delete", "a.sh"}, "", 0,
+       "echo $# a#b '#' \ncat <<E \n# body\nE\n", "", {}},
+      {"ShellByInterpreterLine", {{"run", "#!/bin/sh\nx=$(echo a # c\n)\n"}}, {"delete", "run"}, "", 0,
+       "#!/bin/sh\nx=$(echo a \n)\n", "", {}},
+      {"ShellThroughEnv", {{"run", "#!/usr/bin/env bash\n# c\necho ${x#y} # d\n"}}, {"extract", "run"}, "", 0,
+       "\n# c\n# d\n", "", {}},
+      // In backquotes, inside double quotes too, a comment ends at the
+      // closing backquote that no backslash escapes. bash prints backquotes
+      // back as they stand, so the lexer judge cannot see these; bash and
+      // dash run the deleted line as the original, printing "a b".
+      {"ShellCommentsInBackquotes", {{"a.sh", "echo \"`echo a # c`\" `echo b # d \\` e`\n"}}, {"extract", "a.sh"},
+       "", 0, "# c# d \\` e\n", "", {}},
+      {"ShellCommentsInBackquotesDeleted", {{"a.sh", "echo \"`echo a # c`\" `echo b # d`\n"}}, {"delete", "a.sh"},
+       "", 0, "echo \"`echo a `\" `echo b `\n", "", {}},
+      // A here-document never closed runs to the end: bash reads it so.
+      {"ShellUnclosedHereDocument", {{"a.bash", "cat <<'E' # c\n# body\nE \n # body"}}, {"delete", "a.bash"}, "",
+       0, "cat <<'E' \n# body\nE \n # body", "", {}},
       {"XmlCdataKept", {{"a.svg", "<a><![CDATA[<!-- no -->]]><!-- c --></a>"}}, {"delete", "a.svg"}, "", 0,
        "<a><![CDATA[<!-- no -->]]></a>", "", {}},
       {"CppFileRawString", {{"a.cpp", "R\"(a\"b // no)\"; // c\n"}}, {"delete", "a.cpp"}, "", 0,

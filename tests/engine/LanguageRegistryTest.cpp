@@ -39,6 +39,8 @@ TEST(LanguageRegistry, FileNamesByExtensionOrWholeName) {
       {"a.js", "js"},        {"a.MJS", "js"},            {"a.cjs", "js"},       {"App.jsx", "js"},
       {"a.ts", "ts"},        {"a.mts", "ts"},            {"a.cts", "ts"},       {"App.tsx", "ts"},
       {"a.d.ts", "ts"},      {"a.json", "(none)"},
+      {"a.c.txt", "(none)"}, {"dir\\b.pas", "pascal"}, {"run.sh", "sh"}, {"x.BASH", "sh"},
+      {".zshrc", "(none)"},  {"a.ksh", "sh"},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyOf(LanguageForFileName(c.path)), c.key) << c.path;
 }
@@ -60,7 +62,12 @@ TEST(LanguageRegistry, InterpreterLines) {
       {"#!/usr/bin/env -S deno run --allow-read\n", "ts"},
       {"#!/usr/bin/env ts-node\n", "ts"},
       {"#!/usr/bin/env tsx\n", "ts"},
-      {"#!/bin/sh\n", "(none)"},
+      {"#!/bin/sh\n", "sh"},
+      {"#!/usr/bin/env bash\n", "sh"},
+      {"#! /bin/ksh93 -e\n", "sh"},
+      {"#!/bin/dash", "sh"},
+      {"#!/usr/bin/fish\n", "(none)"},
+      {"#!/bin/shell\n", "(none)"},
       {"#!/usr/bin/env\n", "(none)"},
       {"# !/usr/bin/python3\n", "(none)"},
       {"\n#!/usr/bin/python3\n", "(none)"},

@@ -323,8 +323,8 @@ TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
   const std::uint64_t seed = Seed();
   for (const Language l : Languages()) {
     const OwnScan* own = l.Record().Scan;
-    // C#'s and Python's scans have tests of their own (InterpolationTest).
-    if (own == nullptr || l.Key() == "cs" || l.Key() == "python") continue;
+    // C#'s, Python's and the shell's scans are checked below.
+    if (own == nullptr || l.Key() == "cs" || l.Key() == "python" || l.Key() == "sh") continue;
     const OwnScanCase* c = nullptr;
     for (const OwnScanCase& k : kOwnScanCases) {
       if (k.key == l.Key()) c = &k;
@@ -442,6 +442,90 @@ TEST(ScanProperty, OwnScansAgreeInBothWidthsAndKeepTheLines) {
                         << ": unit " << p << (keeps[p] == 3 ? " kept by both" : " kept by neither");
           ++reports;
         }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvorat
+
+namespace kelvorat {
+namespace {
+
+// C#'s, Python's and the shell's own scans on random texts of their strings
+// of every kind, holes and fields (the shell's $( ), ${ }, $(( )), backquotes
+// and here-documents), brackets and comments: both widths keep the same
+// stretches, extraction keeps every line break and deletion drops comments
+// alone (CheckOwnScan), and each stretch deletion drops is whole comments:
+// block comments of C#, or a line comment without its line break (in the
+// shell's backquotes, to the closing one).
+TEST(ScanProperty, InterpolatingScansDropWholeCommentsAlone) {
+  static const WideView csharp[] = {
+      u"$\"", u"$@\"", u"@$\"", u"$$\"\"\"", u"$\"\"\"", u"\"\"\"", u"\"\"\"\"", u"\"", u"\"\"", u"@\"", u"@",
+      u"$", u"{", u"}", u"{{", u"}}", u":", u",", u"(", u")", u"[", u"]", u"?", u"/*", u"*/", u"//", u"/", u"*",
+      u"'", u"\\", u"#region ", u"#if ", u"#error ", u" #", u"x", u"1", u" ", u"\t", u"\n", u"\r\n", u"\r",
+      u"\u00E9", u"\U0001F600", u"\u00A0",
+  };
+  static const WideView python[] = {
+      u"f\"", u"f'", u"rf\"", u"F'''", u"fR\"\"\"", u"t'", u"b\"", u"xf\"", u"u'", u"\"", u"'", u"\"\"\"",
+      u"'''", u"{", u"}", u"{{", u"}}", u":", u"!r", u"=", u"(", u")", u"[", u"]", u"#", u"\\", u"\\N{", u"N",
+      u"x", u"1", u" ", u"\n", u"\r\n", u"\r", u"\u00E9", u"\U0001F600", u"\u00A0",
+  };
+  static const WideView shell[] = {
+      u"#", u" #", u"x#y", u"'", u"\"", u"\\", u"$(", u")", u"(", u"((", u"))", u"${", u"}", u"$((", u"`", u"\\`",
+      u"<<", u"<<-", u"<<'E'", u"<<\"E\"", u"E", u"\tE", u"<<<", u"case ", u" in ", u"esac", u";;", u";", u"&",
+      u"|", u"$'", u"$\"", u"$#", u"#!", u"=(", u"<(", u"\\\n", u"\\\r\n", u"x", u" ", u"\t", u"\n", u"\r\n",
+      u"\r", u"\u00E9", u"\U0001F600",
+  };
+  struct Subject {
+    std::string_view key;
+    std::span<const WideView> fragments;
+  };
+  const Subject subjects[] = {{"cs", csharp}, {"python", python}, {"sh", shell}};
+  const std::uint64_t seed = Seed();
+  Random random(seed);
+  int reports = 0;
+  for (const Subject& subject : subjects) {
+    const Language l = LanguageNamed(subject.key);
+    ASSERT_NE(l.Record().Scan, nullptr) << subject.key;
+    for (int i = 0; i < 3000 && reports < kMaxReports; ++i) {
+      const WideText text = RandomText(random, subject.fragments, 160);
+      std::string problem = testing::CheckOwnScan(*l.Record().Scan, text, true);
+      if (problem.empty()) {
+        testing::StretchCollector kept;
+        l.Record().Scan->Units(ScanKind::Delete, text, kept);
+        std::size_t from = 0;
+        for (std::size_t k = 0; k <= kept.stretches.size() && problem.empty(); ++k) {
+          if (k < kept.stretches.size() && kept.stretches[k].space) continue;
+          const std::size_t to = k < kept.stretches.size() ? kept.stretches[k].begin : text.size();
+          if (from < to) {
+            const WideView gap = WideView(text).substr(from, to - from);
+            // Comments side by side: block comments, each to its first
+            // closer (or the text's end), then maybe one line comment.
+            bool comment = true;
+            for (WideView rest = gap; comment && !rest.empty();) {
+              const std::size_t closer = rest.find(u"*/", 2);
+              if (subject.key == "cs" && rest.starts_with(u"/*") && closer != WideView::npos) {
+                rest.remove_prefix(closer + 2);
+              } else if (subject.key == "cs" && rest.starts_with(u"/*")) {
+                comment = to == text.size();
+                rest = {};
+              } else {
+                const bool line = rest.starts_with(subject.key == "cs" ? u"//" : u"#");
+                comment = line && rest.find_first_of(u"\r\n") == WideView::npos;
+                rest = {};
+              }
+            }
+            if (!comment) problem = "dropped " + Show(gap) + ", which is not comments alone";
+          }
+          if (k < kept.stretches.size()) from = kept.stretches[k].end;
+        }
+      }
+      if (!problem.empty()) {
+        ADD_FAILURE() << "seed " << seed << ", case " << i << ", " << subject.key << " on " << Show(text) << ": "
+                      << problem;
+        ++reports;
       }
     }
   }

@@ -10,7 +10,7 @@
 //      constructors, and the rest is text as in 1; both scans run with it.
 // In modes 0 and 1, (B / 3) picks one of the ten commands, in menu order,
 // or a language's deletion or extraction; a language with a scan of its own
-// (C#, Python, YAML) runs it both ways, checked by CheckOwnScan. The fast scan must give what the step-by-step scan gives, the output
+// (C#, Python, YAML, shell) runs it both ways, checked by CheckOwnScan. The fast scan must give what the step-by-step scan gives, the output
 // must be a sequence of stretches of the input in order, and never longer
 // than the input; where the text has a UTF-8 form, the scan of its bytes must
 // keep the same stretches; an extraction keeps exactly the input's line
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kelvorat::ScanKind scan =
       command != nullptr ? command->Scan : ((pick - commands.size()) % 2 == 0 ? kelvorat::ScanKind::Delete : kelvorat::ScanKind::Extract);
   if (command == nullptr) {
-    // A language with a scan of its own (C#, Python, YAML) is checked as such.
+    // A language with a scan of its own (C#, Python, YAML, shell) is checked as such.
     const kelvorat::Language language = kelvorat::Languages()[(pick - commands.size()) / 2];
     if (const kelvorat::OwnScan* own = language.Record().Scan) {
       const bool dropsOnlyComments = language.Key() != "yaml";  // YAML drops blank lines too

@@ -5,11 +5,12 @@ html.parser for HTML, its tokenize module for Python, expat for XML,
 tomllib for TOML, postcss (with postcss-scss and postcss-less) for CSS, SCSS
 and Less, jsonc-parser and json5 for JSON with comments and JSON5, acorn (with
 acorn-jsx) for JavaScript, the typescript package's parser for TypeScript,
-and the tree-sitter grammars of C# and of Python 3.12 (whose f-strings
-Debian 12's Python 3.11 cannot read).
+the tree-sitter grammars of C# and of Python 3.12 (whose f-strings Debian
+12's Python 3.11 cannot read), and bash for shell.
 tests/lexers/run is the entry point; see it for the usage."""
 
 import argparse
+from bisect import bisect_right
 import concurrent.futures
 import html.parser
 import io
@@ -33,12 +34,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 CORPORA = ("fixtures", "c", "cpp", "java", "html", "python", "xml", "toml", "css", "scss", "less", "jsonc",
-           "yaml", "cs", "python312", "js", "ts")
+           "yaml", "cs", "python312", "js", "ts", "sh")
 # A fresh Debian system holds no TOML: its corpus is made, documents of
 # random keys, values and comments, the same every run.
 TOML_CORPUS_FILES = 400
 # The same for YAML, which a fresh Debian system barely holds.
 YAML_CORPUS_FILES = 400
+# The system's shell scripts are joined by random scripts that nest every
+# construct, the same every run.
+SH_CORPUS_FILES = 400
 # Few JSON files with comments come with packages: random documents with
 # comments between every kind of token join them, the same every run.
 JSONC_CORPUS_FILES = 300
@@ -86,19 +90,20 @@ KINDS = {
     "jsx": ("js", None),
     "ts": ("ts", None),
     "tsx": ("ts", None),
+    "sh": ("sh", None),
 }
 # The kinds read by tests/lexers/NodeTokens.js.
 NODE_KINDS = ("css", "scss", "less", "jsonc", "json5", "cs", "python312", "js", "jsx", "ts", "tsx")
 FIXTURE_KINDS = {".c": "c", ".cpp": "cpp", ".java": "java", ".html": "html", ".py": "python",
                  ".xml": "xml", ".toml": "toml", ".yaml": "yaml", ".css": "css", ".scss": "scss", ".less": "less",
                  ".jsonc": "jsonc", ".json5": "json5", ".cs": "cs", ".js": "js", ".mjs": "js", ".cjs": "js",
-                 ".jsx": "jsx", ".ts": "ts", ".mts": "ts", ".cts": "ts", ".tsx": "tsx"}
+                 ".jsx": "jsx", ".ts": "ts", ".mts": "ts", ".cts": "ts", ".tsx": "tsx", ".sh": "sh", ".bash": "sh"}
 # A Python fixture that only 3.12 reads, judged by tree-sitter: x.312.py.
 PYTHON312_FIXTURE = ".312.py"
 EXTENSIONS = {"c": ".c", "cpp": ".cpp", "java": ".java", "html": ".html", "python": ".py",
               "xml": ".xml", "toml": ".toml", "yaml": ".yaml", "css": ".css", "scss": ".scss", "less": ".less",
               "jsonc": ".jsonc", "json5": ".json5", "cs": ".cs", "python312": ".py", "js": ".js", "jsx": ".jsx",
-              "ts": ".ts", "tsx": ".tsx"}
+              "ts": ".ts", "tsx": ".tsx", "sh": ".sh"}
 
 JAVA_EXPORTS = [
     "--add-exports", "jdk.compiler/com.sun.tools.javac.parser=ALL-UNNAMED",
@@ -640,6 +645,316 @@ def toml_lex(path):
     return items + comments
 
 
+# -------------------------------------------------------------------- shell
+
+# bash reads a script's text as the body of a function, without running it,
+# and prints it back with `declare -f`: comments gone, everything else in a
+# canonical form, here-document bodies, $(( )) and ` ` as they stand. It runs
+# restricted (no output redirection), without a PATH, each text checked by
+# `bash -n` first, so that nothing in it can act. extglob is on, as scripts that use its patterns set it.
+SH_MARK = "__kelvorat_next"
+SH_RUNNER = r"""
+shopt -s extglob
+for f; do
+  if eval "$(< "$f")" && declare -f __k; then :; else echo __kelvorat_unreadable; fi
+  unset -f __k
+  printf '\n%s\n' """ + SH_MARK + r"""
+done
+"""
+SH_BASH = shutil.which("bash") or "/bin/bash"
+SH_ENV = {"PATH": "/nonexistent", "LC_ALL": "C", "HOME": "/nonexistent"}
+# Units before a '#' that may open a comment there: a line's start, a blank,
+# an operator, a backquote. After any other unit the '#' is inside a word, as
+# POSIX has it; only these places are put to bash.
+SH_WORD_START = b" \t\r\n;&|()<>`"
+
+
+def sh_wrapped(text):
+    return b"__k() {\n" + text + b"\n}\n"
+
+
+def sh_parse(texts, folder):
+    """declare -f of each text as a function body; None for a text bash
+    cannot read so (a syntax error, zsh's syntax, a here-document that the
+    wrapping's closing brace falls into)."""
+    names = []
+    for i, t in enumerate(texts):
+        name = "v%d" % i
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(sh_wrapped(t))
+        names.append(name)
+    try:
+        proc = subprocess.run([SH_BASH, "--norc", "--noprofile", "-r", "-c", SH_RUNNER, "bash"] + names,
+                              cwd=folder, env=SH_ENV, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=LEXER_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise LexError("bash timed out")
+    finally:
+        for name in names:
+            os.unlink(os.path.join(folder, name))
+    parts = proc.stdout.split(b"\n" + SH_MARK.encode() + b"\n")
+    if len(parts) != len(texts) + 1:
+        raise LexError("bash printed %d functions for %d texts" % (len(parts) - 1, len(texts)))
+    return [None if p.strip() == b"__kelvorat_unreadable" else p for p in parts[:-1]]
+
+
+def sh_syntax_ok(path):
+    try:
+        proc = subprocess.run([SH_BASH, "--norc", "--noprofile", "-O", "extglob", "-n", path], env=SH_ENV,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              timeout=LEXER_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return "bash -n timed out"
+    return None if proc.returncode == 0 else show(proc.stderr.replace(path.encode() + b": ", b"").strip(), 120)
+
+
+def sh_comments(text, base, folder):
+    """{line index: offset of the comment's '#'}: the first '#' of a line
+    (where a word may start) after which added text leaves what bash reads,
+    declare -f, as it was. Candidates are tried in waves (the first untried
+    one of each line), each wave by halves: a group of insertions that
+    changes nothing is all comments."""
+    starts = line_starts(text)
+    per_line = {}
+    for m in re.finditer(b"#", text):
+        p = m.start()
+        if p == 0 or text[p - 1] in SH_WORD_START:
+            per_line.setdefault(bisect_right(starts, p) - 1, []).append(p)
+    found = {}
+    tried = dict.fromkeys(per_line, 0)
+    while True:
+        wave = [per_line[l][tried[l]] for l in per_line if l not in found and tried[l] < len(per_line[l])]
+        if not wave:
+            return found
+        groups = [wave]
+        while groups:
+            variants = []
+            for g in groups:
+                t = bytearray(text)
+                for p in sorted(g, reverse=True):
+                    t[p + 1:p + 1] = b"kelvorat"
+                variants.append(bytes(t))
+            parsed = sh_parse(variants, folder)
+            next_groups = []
+            for g, d in zip(groups, parsed):
+                if d == base:
+                    for p in g:
+                        found[bisect_right(starts, p) - 1] = p
+                elif len(g) > 1:
+                    next_groups += [g[:len(g) // 2], g[len(g) // 2:]]
+            groups = next_groups
+        for l in per_line:
+            if l not in found:
+                tried[l] += 1
+
+
+def sh_judge(name, src, out, extracted, records, a, options):
+    """Deletion: bash reads the output as it reads the original, and no
+    comment is left in it (with --keep, only the original's, in order); the
+    same line breaks (but with --tidy). Extraction: each line holds the
+    comment of the original's line, from its '#' to the line's end, or
+    nothing; --format json, a record of each, on its line. A #! first line
+    is the interpreter's: deletion keeps it and extraction leaves it out."""
+    folder = os.path.dirname(a)
+    problem = sh_syntax_ok(a)
+    if problem is None:
+        orig, deleted = sh_parse([src, out], folder)
+        if orig is None:
+            problem = "the text does not read as a function's body"
+    if problem is not None:
+        return Verdict(name, {"unreadable"}, [("unreadable", problem)])
+    failures = []
+    breaks = LINE_BREAK.findall
+    tidy = "--tidy" in options
+    keeps = any(o.startswith("--keep") and o != "--keep-lines" for o in options)
+    interpreter = LINE_BREAK.split(src, 1)[0] if src.startswith(b"#!") else b""
+    if not out.startswith(interpreter):
+        failures.append(("damaged", "the #! line %s is not kept" % show(interpreter)))
+    if deleted != orig or (not tidy and breaks(out) != breaks(src)):
+        detail = "bash reads the output differently" if deleted != orig else "line breaks changed"
+        if deleted is None:
+            detail = "bash cannot read the output"
+        elif deleted != orig:
+            x, y = orig.split(b"\n"), deleted.split(b"\n")
+            k = next((k for k in range(max(len(x), len(y))) if x[k:k + 1] != y[k:k + 1]), 0)
+            detail += ": declare -f line %d: original %s, output %s" % (
+                k + 1, show(b"".join(x[k:k + 1])), show(b"".join(y[k:k + 1])))
+        failures.append(("damaged", detail))
+    comments = sh_comments(src, orig, folder)
+    if src.startswith(b"#!"):
+        comments.pop(0, None)
+    src_lines = LINE_BREAK.split(src)
+    starts = line_starts(src)
+    texts = {k: src_lines[k][p - starts[k]:] for k, p in comments.items()}
+    if not failures:
+        left = sh_comments(out, deleted, folder)
+        if out.startswith(b"#!"):
+            left.pop(0, None)
+        out_lines, out_starts = LINE_BREAK.split(out), line_starts(out)
+        left_texts = [out_lines[k][p - out_starts[k]:] for k, p in sorted(left.items())]
+        if keeps:
+            # Each comment left is one of the original's, in order.
+            originals = iter([texts[k] for k in sorted(texts)])
+            stray = [t for t in left_texts if not any(t == o for o in originals)]
+            if stray:
+                failures.append(("comment left", "%s is no comment of the original, or out of order"
+                                 % show(stray[0])))
+        elif left:
+            line = min(left)
+            failures.append(("comment left", "%d left, first at line %d\n%s"
+                             % (len(left), line + 1, context_lines(out, line + 1))))
+    if options:
+        return Verdict(name, {f for f, _ in failures}, failures)
+    ext_lines = LINE_BREAK.split(extracted)
+    if len(src_lines) != len(ext_lines):
+        failures.append(("extract wrong", "%d lines, the input has %d" % (len(ext_lines), len(src_lines))))
+    else:
+        for k, got in enumerate(ext_lines):
+            want = texts.get(k, b"")
+            if got != want:
+                failures.append(("extract wrong", "line %d: comment %s, extracted %s\n    original:\n%s"
+                                 % (k + 1, show(want), show(got), context_lines(src, k + 1))))
+                break
+    try:
+        got = [json.loads(line) for line in records.decode("utf-8").splitlines()]
+    except (UnicodeDecodeError, ValueError) as e:
+        got = None
+        failures.append(("extract wrong", "--format json is no JSON Lines: %s" % e))
+    if got is not None:
+        want = [(k + 1, texts[k].decode("utf-8", "surrogateescape")) for k in sorted(texts)]
+        have = [(r["line"], r["text"]) for r in got]
+        if want != have:
+            diff = first_difference(want, have, lambda t: t)
+            failures.append(("extract wrong", "--format json, comment %d: %s, the record's %s"
+                             % (diff[0] + 1, show(repr(diff[1])), show(repr(diff[2])))))
+    return Verdict(name, {f for f, _ in failures}, failures)
+
+
+def random_sh(rng):
+    """A bash script of commands nested in $( ), quotes, ${ }, case, arrays,
+    subshells and here-documents, with comments between them and '#' where
+    it is text: in words, quotes, expansions, arithmetic and bodies. Never a
+    comment where bash prints the text back as it stands, which would hide
+    its deletion from the judge: in ` `, <( ) and $(( read as $( ( ).
+    Nor an escaped blank before a '#' in an array inside $( ): bash 5.2
+    reads that '#' as a comment there, and as text everywhere else."""
+
+    def text(allowed, n):
+        return "".join(rng.choice(allowed) for _ in range(rng.randrange(n)))
+
+    def comment():
+        return " #" + text([" ", "a", "#", "'", '"', ")", "(", "$(", "\\", "}", "esac", ";;", "<<E"], 6)
+
+    def word(depth):
+        k = rng.randrange(12 if depth < 3 else 7)
+        if k == 0:
+            return rng.choice(["a#b", "$#", "${#x}", "${x#a}", "${x##*/}", "x=#", "\\#", "${x%#}"])
+        if k == 1:
+            return "'%s'" % text(["#", " # ", '"', "\\", "a", "$(", ")", "\n"], 5)
+        if k == 2:
+            return "$'%s'" % text(["#", " # ", "\\'", '"', "a", ")"], 5)
+        if k == 3:
+            return '"%s"' % text(["#", " # ", "'", '\\"', "a", "\\$", ")", "\n"], 5)
+        if k == 4:
+            return "$((1 + 2 << 3))"
+        if k == 5:
+            return rng.choice(["a", "b", "-x", "1", "case", "esac", "in", "{", "}"])
+        if k == 6:
+            return "`echo %s`" % rng.choice(["a", "'#'", '"# x"', "a#b"])
+        if k == 7:
+            return "$( %s%s\n)" % (command(depth + 1), comment() if rng.randrange(2) else "")
+        if k == 8:
+            return '"$( %s%s\n)"' % (command(depth + 1), comment() if rng.randrange(2) else "")
+        if k == 9:
+            return "${x:-%s}" % rng.choice(["#", "'}'", '"}"', "\\}", "$(echo '}'" + comment() + "\n)"])
+        if k == 10:
+            return "<( %s\n)" % command(depth + 1)
+        return '"${x#%s}"' % rng.choice(["#", "'#'", "\\#"])
+
+    def command(depth):
+        k = rng.randrange(9 if depth < 3 else 3)
+        if k <= 1:
+            return "echo " + " ".join(word(depth) for _ in range(rng.randrange(1, 4)))
+        if k == 2:
+            return rng.choice(["(( x <<= 2 ))", "x=$((1<<2))", "[[ a == a ]]", "cat <<<'# no'", "true"])
+        if k == 3:
+            lines = ["case %s in%s" % (word(depth), comment() if rng.randrange(2) else "")]
+            for _ in range(rng.randrange(1, 3)):
+                pattern = rng.choice(["a", "(a|b)", "a|b", "'#'", "*", '"x)"'])
+                lines.append("  %s) %s %s%s" % (pattern, command(depth + 1), rng.choice([";;", ";&", ";;&"]),
+                                                  comment() if rng.randrange(2) else ""))
+                if rng.randrange(3) == 0:
+                    lines.append("  #" + text(["a", " ", ")", "esac"], 4))
+            lines.append("esac")
+            return "\n".join(lines)
+        if k == 4:
+            return "( %s%s\n)" % (command(depth + 1), comment() if rng.randrange(2) else "")
+        if k == 5:
+            return "arr=(%s%s\n %s)" % (word(depth), comment(), word(depth))
+        if k == 6:
+            return "f() { %s; }" % command(depth + 1)
+        if k == 7:
+            return "[[ -n %s && # in [[ ]]\n a == a ]]" % word(depth)
+        # here-documents, with the operator's line going on after them
+        delimiter = rng.choice(["EOF", "E", "END_1"])
+        operand = rng.choice([delimiter, "'%s'" % delimiter, '"%s"' % delimiter, "\\" + delimiter,
+                              '"%s"%s' % (delimiter[:1], delimiter[1:]), " " + delimiter])
+        dash = rng.randrange(2)
+        body = []
+        for _ in range(rng.randrange(4)):
+            body.append(rng.choice(["# body", "x # y", "%s " % delimiter, " %s" % delimiter, "$(echo #)",
+                                    "a \\", "'", '"', "%sX" % delimiter, "\t# tab"]))
+        end = ("\t" if dash else "") + delimiter
+        rest = rng.choice(["", "; echo a", " | cat"]) + (comment() if rng.randrange(2) else "")
+        return "cat <<%s%s%s\n%s%s" % ("-" if dash else "", operand, rest,
+                                       "".join(b + "\n" for b in body), end)
+
+    lines = []
+    for _ in range(rng.randrange(1, 10)):
+        k = rng.randrange(4)
+        if k == 0:
+            lines.append("#" + text([" ", "a", "#", ")", "'", "\\"], 6))
+        else:
+            lines.append(command(0) + (comment() if rng.randrange(2) else ""))
+    return "\n".join(lines) + "\n"
+
+
+def sh_readable(doc):
+    """Raises ValueError when bash cannot read doc as a function's body."""
+    folder = tempfile.mkdtemp(prefix="kelvorat-sh-")
+    try:
+        path = os.path.join(folder, "doc.sh")
+        with open(path, "wb") as f:
+            f.write(doc.encode())
+        if sh_syntax_ok(path) is not None or sh_parse([doc.encode()], folder)[0] is None:
+            raise ValueError("unreadable")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def sh_corpus():
+    """The system's shell scripts: files whose #! names sh, bash or dash
+    (itself or through env), and .sh files."""
+    interpreter = re.compile(rb"#![ \t]*\S*/(?:env[ \t]+)?(?:sh|bash|dash)(?:[ \t\r\n]|\Z)")
+    found = []
+    for top in ("/usr/bin", "/usr/sbin", "/usr/lib", "/usr/share", "/etc"):
+        for dirpath, dirnames, filenames in os.walk(top):
+            dirnames.sort()
+            for n in filenames:
+                p = os.path.join(dirpath, n)
+                try:
+                    if os.path.islink(p) or not os.path.isfile(p) or os.path.getsize(p) > (1 << 20):
+                        continue
+                    if not p.endswith(".sh"):
+                        with open(p, "rb") as f:
+                            if not interpreter.match(f.read(128)):
+                                continue
+                except OSError:
+                    continue
+                found.append(p)
+    return sorted(found)
+
+
 # ------------------------------------------------------------------- judging
 
 Verdict = namedtuple("Verdict", "name failures details")
@@ -872,6 +1187,11 @@ def judge(name, kind, source):
     with open(c, "wb") as f:
         f.write(extracted)
 
+    if kind == "sh":
+        try:
+            return sh_judge(name, src, out, extracted, records, a, options)
+        except LexError as e:
+            return Verdict(name, {"error"}, [("error", "bash: %s" % e)])
     try:
         if kind == "java":
             orig, deleted, ext_toks = WORKER["java"].lex([a, b, c])
@@ -1446,6 +1766,12 @@ def corpus_tasks(corpus, sample, base=None):
                  + readable("json5", [p for p in files if node_kind(p) == "json5"])]
         tasks += [("random " + os.path.basename(p), node_kind(p), p) for p in made]
         return spread(tasks, sample)
+    if corpus == "sh":
+        tasks = [(p, "sh", p) for p in sh_corpus()]
+        made = random_corpus(base or tempfile.mkdtemp(prefix="kelvorat-sh-"), "sh", SH_CORPUS_FILES, 13,
+                             random_sh, sh_readable, ValueError)
+        tasks += [("random " + os.path.basename(p), "sh", p) for p in made]
+        return spread(tasks, sample)
     if corpus in ("cs", "python312"):
         if not os.path.isdir(NODE_MODULES):
             raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
@@ -1559,9 +1885,15 @@ def main():
                 ok = 0
                 shown = 0
                 details = []
+                # Files the language's own reader cannot read (shell: bash)
+                # are neither passed nor failed, but counted and named.
+                unreadable = []
                 for v in pool.map(judge_file, tasks[corpus], chunksize=4):
                     if not v.failures:
                         ok += 1
+                        continue
+                    if v.failures == {"unreadable"}:
+                        unreadable.append("  unreadable: %s: %s" % (v.name, v.details[0][1]))
                         continue
                     for f in v.failures:
                         counts[f] += 1
@@ -1569,7 +1901,7 @@ def main():
                         shown += 1
                         for f, text in v.details:
                             details.append("  %s: %s: %s" % (f, v.name, text))
-                n = len(tasks[corpus])
+                n = len(tasks[corpus]) - len(unreadable)
                 passed += ok
                 failed += n - ok
                 print("%s: %d files, %d ok, %d damaged, %d comment left, %d extract wrong,"
@@ -1578,6 +1910,12 @@ def main():
                                               counts["error"], time.monotonic() - started))
                 for line in details:
                     print(line)
+                if unreadable:
+                    print("  %d files skipped, unreadable to the language's own reader:" % len(unreadable))
+                    for line in unreadable[:DETAILS_PER_CORPUS]:
+                        print(line)
+                    if len(unreadable) > DETAILS_PER_CORPUS:
+                        print("  ... and %d more" % (len(unreadable) - DETAILS_PER_CORPUS))
                 if n - ok > shown:
                     print("  ... and %d more failing files" % (n - ok - shown))
                 sys.stdout.flush()
