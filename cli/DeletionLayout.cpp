@@ -311,6 +311,10 @@ void DeletionLayout::Out(const char* data, std::size_t size) {
       const char* last = end;
       while (last > q && !IsBreakAt(last - width_)) last -= width_;
       out_.Put(p, static_cast<std::size_t>(last - p));
+      // Whether the last of them goes on over its line break.
+      const char* b = last - width_;
+      if (UnitAt(b) == '\n' && b - width_ >= p && UnitAt(b - width_) == '\r') b -= width_;
+      spliced_ = b > p && UnitAt(b - width_) == '\\';
       p = last;
       continue;
     }
@@ -320,9 +324,28 @@ void DeletionLayout::Out(const char* data, std::size_t size) {
   }
 }
 
+// The last unit of the line made so far, up to `size` bytes of its last
+// piece: 0 when it has none.
+unsigned DeletionLayout::LastUnit() const {
+  for (auto it = line_.rbegin(); it != line_.rend(); ++it) {
+    if (it->second >= width_) return UnitAt(it->first + it->second - width_);
+  }
+  return 0;
+}
+
 void DeletionLayout::EndLine(bool hasBreak) {
   if (!held_) {
     for (const auto& [data, size] : line_) out_.Put(data, size);
+    if (hasBreak) {
+      // The unit before the line break.
+      auto& [data, size] = line_.back();
+      const std::size_t breakSize =
+          size >= 2 * width_ && UnitAt(data + size - 2 * width_) == '\r' && UnitAt(data + size - width_) == '\n'
+              ? 2 * width_
+              : width_;
+      size -= breakSize;
+      spliced_ = LastUnit() == '\\';
+    }
     line_.clear();
     return;
   }
@@ -338,16 +361,25 @@ void DeletionLayout::EndLine(bool hasBreak) {
     lineBreak = std::string_view(data + size - breakSize, breakSize);
     size -= breakSize;
   }
-  // Trailing blanks go; a line of blanks alone goes with its break.
+  // Trailing blanks go, but one after a backslash, which would otherwise
+  // escape the line break (a line splice in C, a continued line in the
+  // shell); a line of blanks alone goes with its break, unless the line
+  // before goes on over its break into it.
+  std::vector<std::pair<const char*, std::size_t>> blanks;  // what trimming takes, last first
   while (!line_.empty()) {
     auto& [data, size] = line_.back();
-    while (size >= width_ && IsBlankAt(data + size - width_)) size -= width_;
+    std::size_t trimmed = size;
+    while (trimmed >= width_ && IsBlankAt(data + trimmed - width_)) trimmed -= width_;
+    if (trimmed < size) blanks.emplace_back(data + trimmed, size - trimmed);
+    size = trimmed;
     if (size > 0) break;
     line_.pop_back();
   }
-  if (line_.empty()) return;
+  if (line_.empty() && !spliced_) return;
+  if (LastUnit() == '\\' && !blanks.empty()) line_.emplace_back(blanks.back().first, width_);
   for (const auto& [data, size] : line_) out_.Put(data, size);
   if (!lineBreak.empty()) out_.Put(lineBreak.data(), lineBreak.size());
+  spliced_ = false;
   line_.clear();
 }
 

@@ -80,6 +80,7 @@ class DeletionLayout final : public encodings::ByteSink {
   void Out(const char* data, std::size_t size);
   void Deleted() { held_ = true; }
   void EndLine(bool hasBreak);
+  unsigned LastUnit() const;
 
   // Code units of the encoding, at byte offsets.
   std::size_t Width() const { return width_; }
@@ -124,6 +125,7 @@ class DeletionLayout final : public encodings::ByteSink {
 
   std::vector<std::pair<const char*, std::size_t>> line_;  // the line being made
   bool held_ = false;  // it held a deleted comment
+  bool spliced_ = false;  // the last line put out ends in a backslash: it goes on into the next
 };
 
 }  // namespace kelvorat::cli

@@ -81,6 +81,12 @@ TEST(Tidy, RemovesWhatDeletionLeftAndNothingElse) {
       {"BlockAcrossLines", "a.c", "a; /* x\ny */ b;\n/* z\n*/\nc;\n", {"--tidy"}, "a;  b;\nc;\n"},
       {"StringLinesUntouched", "a.py", "s = '''\n  # no  \n'''  # yes\n", {"--tidy"}, "s = '''\n  # no  \n'''\n"},
       {"WithKeep", "a.c", "// TODO x   \n// y\nz;\n", {"--tidy", "--keep", "todo"}, "// TODO x   \nz;\n"},
+      // A line that the one before goes on into stays, and a blank after a
+      // backslash stays, or the backslash would take the line break.
+      {"ShellContinuedLine", "a.sh", "echo a \\\n# c\necho b\n", {"--tidy"}, "echo a \\\n\necho b\n"},
+      {"ShellEscapedBlank", "a.sh", "echo x\\  # y\nz\n", {"--tidy"}, "echo x\\ \nz\n"},
+      {"CSplice", "a.c", "#define A 1 \\\n// c\nint b; /* d */  \\  \n", {"--tidy"},
+       "#define A 1 \\\n\nint b;   \\ \n"},
       {"Utf16", "a.c", "\xFF\xFE" + Utf16Bytes(u"a; // x\n// y\nb;\n", false), {"--tidy"},
        "\xFF\xFE" + Utf16Bytes(u"a;\nb;\n", false)},
   };
