@@ -10,9 +10,9 @@ constexpr std::string_view kFormats[] = {"text", "json", "tsv"};
 
 constexpr OptionSpec kOptions[] = {
     {OptionId::Lang, 'l', "lang", "LANG", Completion::Language,
-     "the language of every file, by its key or another name; without it each file's name tells, by its "
-     "extension (in any letter case) or the whole name, or for a file without an extension the interpreter "
-     "of its #! line:",
+     "the language of every file named, by its key or another name (with -r, a walk takes that language's "
+     "files alone); without it each file's name tells, by its extension (in any letter case) or the whole "
+     "name, or for a file without an extension the interpreter of its #! line:",
      "kelvorat delete --lang vb Module1.txt"},
     {OptionId::Output, 'o', "output", "FILE", Completion::File,
      "write the result of the one input to FILE as the shell's > would, but never half-written (- is "
