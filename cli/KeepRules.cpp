@@ -120,6 +120,11 @@ bool CompileKeepRegex(const std::string& pattern, std::string& error) { return C
 
 KeepRules::KeepRules(const KeepOptions& options, Language language)
     : kinds_(options.kinds), conventions_(language.Record().Conventions) {
+  if (conventions_ != nullptr) {
+    for (const std::string_view marker : conventions_->Directives) {
+      if (!marker.empty()) markerStarts_[static_cast<unsigned char>(marker[0])] = true;
+    }
+  }
   auto regexes = std::make_shared<Regexes>();
   for (const std::string& pattern : options.regexes) {
     std::string error;
@@ -138,15 +143,18 @@ bool KeepRules::HoldsLicense(std::string_view utf8) {
 bool KeepRules::Keeps(std::string_view text, Encoding encoding, bool atStart) const {
   const std::string converted = encoding == Encoding::Utf8 ? std::string() : Utf8Of(text, encoding);
   const std::string_view utf8 = encoding == Encoding::Utf8 ? text : std::string_view(converted);
-  if ((kinds_ & kKeepLicense) != 0 &&
-      (utf8.substr(0, 3) == "/*!" || utf8.find("@license") != std::string_view::npos ||
-       utf8.find("@preserve") != std::string_view::npos)) {
-    return true;
+  if ((kinds_ & kKeepLicense) != 0) {
+    if (utf8.substr(0, 3) == "/*!") return true;
+    // One pass over the comment: at each '@', a tag that keeps it.
+    for (std::size_t at = utf8.find('@'); at != std::string_view::npos; at = utf8.find('@', at + 1)) {
+      const std::string_view tag = utf8.substr(at + 1, 8);
+      if (tag.substr(0, 7) == "license" || tag == "preserve") return true;
+    }
   }
   if ((kinds_ & kKeepDirectives) != 0) {
     if (atStart && utf8.substr(0, 2) == "#!") return true;
-    if (conventions_ != nullptr) {
-      const std::string_view body = Body(utf8);
+    const std::string_view body = Body(utf8);
+    if (!body.empty() && markerStarts_[static_cast<unsigned char>(body[0])]) {
       for (const std::string_view marker : conventions_->Directives) {
         if (body.substr(0, marker.size()) == marker) return true;
       }

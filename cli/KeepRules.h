@@ -17,6 +17,7 @@
 // included, in UTF-8.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ class KeepRules {
   struct Regexes;  // compiled where <regex> is read, and only there
   unsigned kinds_;
   const CommentConventions* conventions_;
+  // The first bytes of the language's directive markers: most comments start
+  // with none of them.
+  std::array<bool, 256> markerStarts_{};
   std::shared_ptr<const Regexes> regexes_;
 };
 
