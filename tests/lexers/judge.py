@@ -1791,36 +1791,30 @@ def corpus_tasks(corpus, sample, base=None):
         finally:
             node.close()
         return [("random " + os.path.basename(p), corpus, p) for p in spread(files, sample)]
-    if corpus == "js":
+    if corpus in ("js", "ts"):
         if not os.path.isdir(NODE_MODULES):
             raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
-        # The packages' scripts and the system's (npm's own, jQuery, ...).
+        if corpus == "js":
+            # The packages' scripts and the system's (npm's own, jQuery, ...).
+            tops = (NODE_MODULES, "/usr/share/javascript", "/usr/lib/node_modules", "/usr/share/nodejs")
+            extensions, dialects = (".js", ".mjs", ".cjs", ".jsx"), (("js", 21), ("jsx", 22))
+        else:
+            # The typescript package's lib.*.d.ts, RxJS's sources and the packages' declarations.
+            tops = (NODE_MODULES,)
+            extensions, dialects = (".ts", ".mts", ".cts", ".tsx"), (("ts", 23), ("tsx", 24))
         files = []
-        for top in (NODE_MODULES, "/usr/share/javascript", "/usr/lib/node_modules", "/usr/share/nodejs"):
+        for top in tops:
             if os.path.isdir(top):
-                files += regular_files(top, lambda p: p.endswith((".js", ".mjs", ".cjs", ".jsx"))
+                files += regular_files(top, lambda p: p.endswith(extensions)
                                        and os.path.getsize(p) <= SCRIPT_MAX_BYTES)
         files = spread(files, sample)
-        kinds = {p: "jsx" if p.endswith(".jsx") else "js" for p in files}
-        kept = [p for k in ("js", "jsx") for p in readable(k, [p for p in files if kinds[p] == k])]
+        # .jsx and .tsx files are read as JSX.
+        plain, jsx = (d for d, _ in dialects)
+        kinds = {p: jsx if p.endswith("x") else plain for p in files}
+        kept = [p for k in (plain, jsx) for p in readable(k, [p for p in files if kinds[p] == k])]
         tasks = [(p.replace(NODE_MODULES + "/", "npm:"), kinds[p], p) for p in sorted(kept)]
-        made = base or tempfile.mkdtemp(prefix="kelvorat-js-")
-        for dialect, seed in (("js", 21), ("jsx", 22)):
-            tasks += [("random " + os.path.basename(p), dialect, p)
-                      for p in spread(script_corpus(made, dialect, SCRIPT_CORPUS_FILES, seed), sample)]
-        return tasks
-    if corpus == "ts":
-        if not os.path.isdir(NODE_MODULES):
-            raise SystemExit("lexers: %s missing (./setup installs it)" % NODE_MODULES)
-        # The typescript package's lib.*.d.ts, RxJS's sources and the packages' declarations.
-        files = regular_files(NODE_MODULES, lambda p: p.endswith((".ts", ".mts", ".cts", ".tsx"))
-                              and os.path.getsize(p) <= SCRIPT_MAX_BYTES)
-        files = spread(files, sample)
-        kinds = {p: "tsx" if p.endswith(".tsx") else "ts" for p in files}
-        kept = [p for k in ("ts", "tsx") for p in readable(k, [p for p in files if kinds[p] == k])]
-        tasks = [(p.replace(NODE_MODULES + "/", "npm:"), kinds[p], p) for p in sorted(kept)]
-        made = base or tempfile.mkdtemp(prefix="kelvorat-ts-")
-        for dialect, seed in (("ts", 23), ("tsx", 24)):
+        made = base or tempfile.mkdtemp(prefix="kelvorat-%s-" % corpus)
+        for dialect, seed in dialects:
             tasks += [("random " + os.path.basename(p), dialect, p)
                       for p in spread(script_corpus(made, dialect, SCRIPT_CORPUS_FILES, seed), sample)]
         return tasks
