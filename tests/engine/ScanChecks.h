@@ -466,7 +466,9 @@ inline std::string CheckOwnScan(const OwnScan& scan, WideView text, bool dropsOn
   }
   for (const Stretch& t : kept[1]) {
     for (std::size_t p = t.begin; p < t.end; ++p) {
-      if (owner[p] == 1 && text[p] != u'\r' && text[p] != u'\n') {
+      // Both keep line breaks (JavaScript's U+2028 and U+2029 among them).
+      const bool lineBreak = text[p] == u'\r' || text[p] == u'\n' || text[p] == 0x2028 || text[p] == 0x2029;
+      if (owner[p] == 1 && !lineBreak) {
         return "extraction and deletion both keep unit " + std::to_string(p);
       }
       owner[p] = 2;
