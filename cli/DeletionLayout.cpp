@@ -334,23 +334,7 @@ unsigned DeletionLayout::LastUnit() const {
 }
 
 void DeletionLayout::EndLine(bool hasBreak) {
-  if (!held_) {
-    for (const auto& [data, size] : line_) out_.Put(data, size);
-    if (hasBreak) {
-      // The unit before the line break.
-      auto& [data, size] = line_.back();
-      const std::size_t breakSize =
-          size >= 2 * width_ && UnitAt(data + size - 2 * width_) == '\r' && UnitAt(data + size - width_) == '\n'
-              ? 2 * width_
-              : width_;
-      size -= breakSize;
-      spliced_ = LastUnit() == '\\';
-    }
-    line_.clear();
-    return;
-  }
-  held_ = false;
-  // The line break is the end of the last piece.
+  // The line break is the end of the last piece: cut off, to go out last.
   std::string_view lineBreak;
   if (hasBreak) {
     auto& [data, size] = line_.back();
@@ -361,6 +345,16 @@ void DeletionLayout::EndLine(bool hasBreak) {
     lineBreak = std::string_view(data + size - breakSize, breakSize);
     size -= breakSize;
   }
+  if (!held_) {
+    for (const auto& [data, size] : line_) out_.Put(data, size);
+    if (!lineBreak.empty()) {
+      out_.Put(lineBreak.data(), lineBreak.size());
+      spliced_ = LastUnit() == '\\';
+    }
+    line_.clear();
+    return;
+  }
+  held_ = false;
   // Trailing blanks go, but one after a backslash, which would otherwise
   // escape the line break (a line splice in C, a continued line in the
   // shell); a line of blanks alone goes with its break, unless the line

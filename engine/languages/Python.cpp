@@ -250,7 +250,7 @@ class PythonScan {
         return i + 1;
       } else if (c == static_cast<Unit>('}')) {
         if (spec) {
-          stack_.pop_back();  // the spec
+          stack_.pop_back();  // the format specification
           stack_.pop_back();  // its field
           return i + 1;
         }
